@@ -1,0 +1,16 @@
+# Cross tool chain: 64-bit Windows with mingw-w64 (POSIX threads flavour).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TARNEL_TOOL_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TARNEL_TOOL_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARNEL_TOOL_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TARNEL_TOOL_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TARNEL_TOOL_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Tests and examples are Windows programs: run them through Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
