@@ -5,6 +5,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 bash "$repo_root/scripts/setup.sh"
 cd "$repo_root"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
-echo "built: $repo_root/build/release/bin/TarnelControl.dll"
+cmake --preset "$preset" -B "$binary_dir" -DTARNEL_WINE_PREFIX="$WINEPREFIX" >/dev/null
+cmake --build "$binary_dir" -j "$(nproc)"
+echo "built: $binary_dir/bin/TarnelControl.dll"

@@ -13,4 +13,4 @@ bash "$repo_root/scripts/build.sh"
 trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
 
 cd "$repo_root"
-ctest --preset "$preset" "$@"
+ctest --test-dir "$binary_dir" --output-on-failure -j 8 --timeout 300 "$@"
