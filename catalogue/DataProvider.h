@@ -1,0 +1,44 @@
+// The common shape of a source of known applications: its records in one list
+// and, for the configuration-database source, its groups.
+#pragma once
+
+#include <vector>
+
+#include "catalogue/SpecifierRecord.h"
+#include "controller/ITarnelSpecifierMonitor.h"
+
+class DataProvider : public sorvic::tarnel::impl::ITarnelSpecifierMonitor
+{
+public:
+    // Clears the groups, then the records. Sources are deleted through it.
+    ~DataProvider() override;
+
+    // HasChanged and ResetChanged (the source's change test) stay pure.
+
+    // Replaces out with a copy of the records, in order (nothing is copied
+    // when out is the provider's own list); true when there are records.
+    virtual bool GetSpecifiers(std::vector<SpecifierRecord>& out);
+    // Appends the records of in that have no equivalent under the record
+    // ordering among the records present or added before in the same call.
+    virtual void AddSpecifiers(const std::vector<SpecifierRecord>& in);
+    // The source's groups; each source answers in its own way.
+    virtual bool GetGroups(SpecifierGroups& out) = 0;
+    // Reloads the records when the change test reports a change.
+    virtual bool Refresh() = 0;
+    // Erases every record of the given kind; the others keep their order.
+    virtual void RemoveSpecifiers(int kind);
+
+    DataProvider(const DataProvider&) = delete;
+    DataProvider& operator=(const DataProvider&) = delete;
+
+protected:
+    DataProvider() = default;
+
+    // For a source that keeps groups: replaces out with a copy of groups
+    // (nothing is copied when out is the provider's own map); true when there
+    // are groups.
+    bool CopyGroups(SpecifierGroups& out) const;
+
+    std::vector<SpecifierRecord> specifiers;  // in the order they were added
+    SpecifierGroups groups;                   // filled by the configuration-database source only
+};

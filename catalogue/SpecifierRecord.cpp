@@ -1,0 +1,170 @@
+#include "catalogue/SpecifierRecord.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+bool operator==(const VersionTriple& a, const VersionTriple& b)
+{
+    return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
+}
+
+bool operator!=(const VersionTriple& a, const VersionTriple& b)
+{
+    return !(a == b);
+}
+
+bool operator<(const VersionTriple& a, const VersionTriple& b)
+{
+    if (a.major != b.major)
+        return a.major < b.major;
+    if (a.minor != b.minor)
+        return a.minor < b.minor;
+    return a.patch < b.patch;
+}
+
+SpecifierRecord::SpecifierRecord(int kind)
+    : kind(kind), isUWP(false)
+{
+}
+
+SpecifierRecord::SpecifierRecord(const std::string& specifier, int kind)
+    : kind(kind), isUWP(false)
+{
+    Parse(specifier, kind);
+}
+
+void SpecifierRecord::Reset(const std::string& specifier, int kind)
+{
+    name.clear();
+    version.clear();
+    locale.clear();
+    group.clear();
+    path.clear();
+    this->kind = SpecifierKindConfigDatabase;
+    isUWP = false;
+    Parse(specifier, kind);
+}
+
+void SpecifierRecord::Parse(const std::string& specifier, int kind)
+{
+    std::vector<std::string> pieces;
+    Tokenize(specifier, pieces, "-");
+    if (!pieces.empty() && pieces.size() <= 4) {
+        std::string* parts[] = {&name, &version, &locale, &group};
+        for (size_t i = 0; i < pieces.size(); ++i)
+            *parts[i] = pieces[i];
+    }
+    this->kind = kind;
+}
+
+std::string SpecifierRecord::ToString() const
+{
+    if (name.empty())
+        return std::string();
+    std::string text = name;
+    for (const std::string* part : {&version, &locale, &group}) {
+        if (part->empty())
+            break;
+        text += '-';
+        text += *part;
+    }
+    return text;
+}
+
+VersionTriple SpecifierRecord::Triple() const
+{
+    return ParseVersion(version, kind == SpecifierKindRulePattern);
+}
+
+bool SpecifierRecord::operator==(const SpecifierRecord& other) const
+{
+    return name == other.name && Triple() == other.Triple() && locale == other.locale
+        && group == other.group;
+}
+
+bool SpecifierRecord::operator<(const SpecifierRecord& other) const
+{
+    // std::string compares through char_traits<char>, which orders bytes as
+    // unsigned values with a proper prefix first.
+    if (int c = name.compare(other.name))
+        return c < 0;
+    const VersionTriple mine = Triple();
+    const VersionTriple theirs = other.Triple();
+    if (mine != theirs)
+        return mine < theirs;
+    if (int c = locale.compare(other.locale))
+        return c < 0;
+    return group.compare(other.group) < 0;
+}
+
+VersionTriple ParseVersion(const std::string& text, bool wildcard)
+{
+    const int32_t missing = wildcard ? -1 : 0;
+    VersionTriple triple = {missing, missing, missing};
+    std::vector<std::string> pieces;
+    Tokenize(text, pieces, ".");
+    int32_t* parts[] = {&triple.major, &triple.minor, &triple.patch};
+    for (size_t i = 0; i < pieces.size() && i < 3; ++i)
+        ParseInt(pieces[i], *parts[i]);  // a failure keeps the default
+    return triple;
+}
+
+void Tokenize(const std::string& text, std::vector<std::string>& pieces, const std::string& delimiters)
+{
+    pieces.clear();
+    // Both texts end at their first NUL, as C strings do.
+    const char* p = text.c_str();
+    const char* delims = delimiters.c_str();
+    while (*p) {
+        p += std::strspn(p, delims);
+        const size_t run = std::strcspn(p, delims);
+        if (run == 0)
+            break;
+        pieces.emplace_back(p, run);
+        p += run;
+    }
+}
+
+bool ParseInt(const std::string& text, int32_t& out)
+{
+    if (text.empty())
+        return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const long value = std::strtol(begin, &end, 0);
+    // Every byte must be read: this also refuses an embedded NUL.
+    if (end != begin + text.size())
+        return false;
+    // A prefix without digits ("0x") is no number, whatever the C runtime
+    // makes of it.
+    if (end[-1] == 'x' || end[-1] == 'X')
+        return false;
+    // long is 32 bits on Windows, where strtol clamps by itself; clamp anyway.
+    long long wide = value;
+    if (wide > INT32_MAX)
+        wide = INT32_MAX;
+    else if (wide < INT32_MIN)
+        wide = INT32_MIN;
+    out = static_cast<int32_t>(wide);
+    return true;
+}
+
+std::string FindGroup(const SpecifierGroups& groups, const SpecifierRecord& record)
+{
+    for (const auto& group : groups) {
+        for (const std::string& entry : group.second) {
+            const SpecifierRecord candidate(entry, SpecifierKindConfigDatabase);
+            if (candidate.name == record.name && candidate.version == record.version
+                && candidate.locale == record.locale)
+                return group.first;
+        }
+    }
+    return std::string();
+}
+
+std::string FileNameFromPath(const std::string& path)
+{
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}

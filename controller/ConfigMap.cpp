@@ -1,0 +1,32 @@
+#include "controller/ConfigMap.h"
+
+#include <TarnelControl.h>
+
+namespace sorvic {
+namespace tarnel {
+
+namespace api5 {
+
+const char* const IConfigAttribute::SORVIC_VESK_DIR = "SORVIC_VESK_DIR";
+const char* const IConfigAttribute::OKM_LIB_DIR = "OKM_LIB_DIR";
+
+IConfigAttribute& IConfigAttribute::operator=(const IConfigAttribute&)
+{
+    return *this;
+}
+
+IConfigAttribute& IConfigAttribute::operator=(IConfigAttribute&&)
+{
+    return *this;
+}
+
+}  // namespace api5
+
+namespace impl {
+
+ConfigMap gConfigMap;
+
+}  // namespace impl
+
+}  // namespace tarnel
+}  // namespace sorvic

@@ -1,0 +1,33 @@
+// The process-wide configuration: configuration key -> value, filled once by
+// SetConfigEx. Its only keys are the texts of IConfigAttribute.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace sorvic {
+namespace tarnel {
+namespace impl {
+
+// Keys in ascending byte order, each at most once; a value may be empty, an
+// absent key means that nothing was configured for it.
+using ConfigMap = std::map<std::string, std::string>;
+
+// The value stored under key (exact, case-sensitive), or "" when the key is
+// absent or there is no map. Header-only: the catalogue's library wrappers
+// read the map through it.
+inline std::string ConfigValue(const ConfigMap* config, const std::string& key)
+{
+    if (!config)
+        return std::string();
+    const auto found = config->find(key);
+    return found == config->end() ? std::string() : found->second;
+}
+
+// The one map of the process: created empty when the library loads, its
+// address never changes; only SetConfigEx writes it.
+extern ConfigMap gConfigMap;
+
+}  // namespace impl
+}  // namespace tarnel
+}  // namespace sorvic

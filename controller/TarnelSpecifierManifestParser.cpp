@@ -1,0 +1,194 @@
+#include "controller/TarnelSpecifierManifestParser.h"
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace sorvic {
+namespace tarnel {
+namespace impl {
+
+namespace {
+
+bool IsOpen(std::istream& stream)
+{
+    std::streambuf* buffer = stream.rdbuf();
+    if (!buffer || stream.fail())
+        return false;
+    if (auto* file = dynamic_cast<std::filebuf*>(buffer))
+        return file->is_open();
+    return true;
+}
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool IsXmlWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Past the first end marker at or behind text; null when there is none.
+const char* SkipPast(const char* text, const char* marker)
+{
+    const char* found = std::strstr(text, marker);
+    return found ? found + std::strlen(marker) : nullptr;
+}
+
+// Past a DOCTYPE's closing '>', with bracketed parts skipped whole.
+const char* SkipDoctype(const char* text)
+{
+    while (*text != '>') {
+        if (*text == '\0')
+            return nullptr;
+        if (*text == '[') {
+            int depth = 1;
+            ++text;
+            while (depth > 0) {
+                if (*text == '\0')
+                    return nullptr;
+                if (*text == '[')
+                    ++depth;
+                else if (*text == ']')
+                    --depth;
+                ++text;
+            }
+        } else {
+            ++text;
+        }
+    }
+    return text + 1;
+}
+
+}  // namespace
+
+bool NestingWithin(const char* text, size_t limit)
+{
+    // Only markup recognised the way the XML parser recognises it can make it
+    // recurse; a text that ends early is a parse error, not a deep document.
+    size_t depth = 0;
+    const char* p = text;
+    while (p && (p = std::strchr(p, '<')) != nullptr) {
+        if (StartsWith(p, "<!--")) {
+            p = SkipPast(p + 4, "-->");
+        } else if (StartsWith(p, "<![CDATA[")) {
+            p = SkipPast(p + 9, "]]>");
+        } else if (p[1] == '?') {
+            p = SkipPast(p + 2, "?>");
+        } else if (StartsWith(p, "<!DOCTYPE") && IsXmlWhitespace(p[9])) {
+            p = SkipDoctype(p + 10);
+        } else if (p[1] == '!') {
+            p = SkipPast(p + 2, ">");
+        } else if (p[1] == '/') {
+            if (depth > 0)
+                --depth;
+            p = SkipPast(p + 2, ">");
+        } else {
+            if (++depth > limit)
+                return false;
+            // The tag runs to the first '>' outside quoted attribute values.
+            const char* q = p + 1;
+            char quote = '\0';
+            for (; *q; ++q) {
+                if (quote) {
+                    if (*q == quote)
+                        quote = '\0';
+                } else if (*q == '"' || *q == '\'') {
+                    quote = *q;
+                } else if (*q == '>') {
+                    break;
+                }
+            }
+            if (!*q)
+                return true;
+            if (q[-1] == '/')
+                --depth;  // an empty element closes itself
+            p = q + 1;
+        }
+    }
+    return true;
+}
+
+ITarnelSpecifierManifestParser::~ITarnelSpecifierManifestParser() = default;
+
+TarnelSpecifierManifestParser1_0::~TarnelSpecifierManifestParser1_0() = default;
+
+std::vector<char> ReadStreamContents(std::istream& stream)
+{
+    std::vector<char> buffer;
+    if (!IsOpen(stream))
+        return buffer;
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();  // -1 when it cannot be told
+    if (size < 0 || size >= kManifestSizeLimit)
+        return buffer;
+    stream.seekg(0, std::ios::beg);
+    buffer.assign(static_cast<size_t>(size) + 1, '\0');
+    stream.read(buffer.data(), size);  // a short read is no error
+    if (stream.bad())
+        buffer.clear();
+    return buffer;
+}
+
+std::string GetNodeText(const rapidxml::xml_base<char>* node)
+{
+    if (!node)
+        return std::string();
+    const char* value = node->value();  // "" when the node has no value
+    const size_t length = std::strlen(value);
+    if (length > kManifestValueLimit)
+        return std::string();
+    return std::string(value, length);
+}
+
+SpecifierRecord* TarnelSpecifierManifestParser1_0::Parse(std::istream& stream)
+{
+    std::vector<char> buffer = ReadStreamContents(stream);
+    if (buffer.empty())
+        return nullptr;
+
+    // The document carries a 64 KiB node pool: on the heap, not on the
+    // caller's stack.
+    std::unique_ptr<rapidxml::xml_document<char>> document;
+    try {
+        if (!NestingWithin(buffer.data(), kManifestNestingLimit))
+            return nullptr;
+        document.reset(new rapidxml::xml_document<char>());
+        document->parse<rapidxml::parse_no_data_nodes>(buffer.data());
+    } catch (...) {
+        return nullptr;
+    }
+
+    const rapidxml::xml_node<char>* root = document->first_node("SpecifierManifest");
+    if (!root)
+        return nullptr;
+    const rapidxml::xml_attribute<char>* formatVersion = root->first_attribute("Version");
+    if (!formatVersion || GetNodeText(formatVersion) != "1.0")
+        return nullptr;
+
+    const std::string name = GetNodeText(root->first_node("Name"));
+    if (name.empty())
+        return nullptr;
+    const std::string version = GetNodeText(root->first_node("Version"));
+    if (version.empty())
+        return nullptr;
+    const std::string path = GetNodeText(root->first_node("Path"));
+    if (path.empty())
+        return nullptr;
+    const std::string locale = GetNodeText(root->first_node("Locale"));
+    const std::string group = GetNodeText(root->first_node("Group"));
+
+    std::unique_ptr<SpecifierRecord> record(new SpecifierRecord(SpecifierKindConfigDatabase));
+    record->name = name;
+    record->version = version;
+    record->path = path;
+    record->locale = locale;
+    record->group = group;
+    return record.release();
+}
+
+}  // namespace impl
+}  // namespace tarnel
+}  // namespace sorvic
