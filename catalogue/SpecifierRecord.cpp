@@ -128,25 +128,18 @@ void Tokenize(const std::string& text, std::vector<std::string>& pieces, const s
 
 bool ParseInt(const std::string& text, int32_t& out)
 {
+    // long is 32 bits on Windows: strtol's own clamping is the 32-bit one.
+    static_assert(sizeof(long) == sizeof(int32_t), "strtol must read 32-bit values");
     if (text.empty())
         return false;
     const char* begin = text.c_str();
     char* end = nullptr;
     const long value = std::strtol(begin, &end, 0);
-    // Every byte must be read: this also refuses an embedded NUL.
+    // Every byte must be read: this also refuses an embedded NUL, and "0x",
+    // of which strtol reads the "0" alone.
     if (end != begin + text.size())
         return false;
-    // A prefix without digits ("0x") is no number, whatever the C runtime
-    // makes of it.
-    if (end[-1] == 'x' || end[-1] == 'X')
-        return false;
-    // long is 32 bits on Windows, where strtol clamps by itself; clamp anyway.
-    long long wide = value;
-    if (wide > INT32_MAX)
-        wide = INT32_MAX;
-    else if (wide < INT32_MIN)
-        wide = INT32_MIN;
-    out = static_cast<int32_t>(wide);
+    out = static_cast<int32_t>(value);
     return true;
 }
 
