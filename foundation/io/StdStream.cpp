@@ -1,0 +1,88 @@
+#include "foundation/io/StdStream.h"
+
+#include <new>
+
+#include "foundation/win32/FileIO.h"
+#include "foundation/win32/Handles.h"
+
+namespace tnfoundation {
+namespace io {
+
+namespace {
+
+// An immortal channel in static storage, never destroyed.
+template <int32_t StdHandleId>
+StdStream* MakeStdStream(StdStream* (*make)(void* storage, int32_t stdHandleId))
+{
+    alignas(StdStream) static unsigned char storage[sizeof(StdStream)];
+    static StdStream* const stream = make(storage, StdHandleId);
+    return stream;
+}
+
+} // namespace
+
+StdStream::StdStream(int32_t stdHandleId) : stdHandleId_(stdHandleId)
+{
+}
+
+StdStream* StdStream::Make(void* storage, int32_t stdHandleId)
+{
+    return new (storage, TNMemory::Static) StdStream(stdHandleId);
+}
+
+StdStream* StdStream::StdIn()
+{
+    return MakeStdStream<static_cast<int32_t>(STD_INPUT_HANDLE)>(&Make);
+}
+
+StdStream* StdStream::StdOut()
+{
+    return MakeStdStream<static_cast<int32_t>(STD_OUTPUT_HANDLE)>(&Make);
+}
+
+StdStream* StdStream::StdErr()
+{
+    return MakeStdStream<static_cast<int32_t>(STD_ERROR_HANDLE)>(&Make);
+}
+
+uint32_t StdStream::Read(void* buffer, size_t count)
+{
+    const HANDLE handle = Handle();
+    if (handle == nullptr)
+        return 0;
+    return win32::ReadFile(handle, buffer, static_cast<DWORD>(count), nullptr);
+}
+
+uint32_t StdStream::Write(const void* bytes, size_t count)
+{
+    const HANDLE handle = Handle();
+    if (handle == nullptr)
+        return 0;
+    // A redirected stream shared with other writers: append behind them.
+    ::SetFilePointer(handle, 0, nullptr, FILE_END);
+    return win32::WriteFile(handle, bytes, static_cast<DWORD>(count), nullptr);
+}
+
+void StdStream::Flush()
+{
+}
+
+void StdStream::Close()
+{
+    const HANDLE handle = Handle();
+    if (handle != nullptr)
+        win32::CloseHandle(handle);
+}
+
+HANDLE StdStream::Handle()
+{
+    return win32::GetStdHandle(static_cast<DWORD>(stdHandleId_));
+}
+
+const void* StdStream::Source()
+{
+    return nullptr;
+}
+
+} // namespace io
+} // namespace tnfoundation
