@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
+#include "foundation/data/TNRange.h"
+
 namespace tnfoundation {
-namespace data { struct TNRange; }
 
 namespace base {
 
@@ -22,10 +23,35 @@ namespace base {
 // A range that does not lie within [0, count]: TNOutOfRange.
 [[noreturn]] void CheckRangeFailed(const data::TNRange& range, uint64_t count);
 
+// The inline checks themselves.
 inline void CheckNotNull(const void* pointer)
 {
     if (pointer == nullptr)
         CheckNotNullFailed();
+}
+
+inline void CheckLength(int64_t length, const void* pointer)
+{
+    if (length != 0 && (length < 0 || pointer == nullptr))
+        CheckLengthFailed(length, pointer);
+}
+
+inline void CheckSize(int64_t size)
+{
+    if (size < 0)
+        CheckSizeFailed(size);
+}
+
+inline void CheckIndex(int64_t index, uint64_t count)
+{
+    if (static_cast<uint64_t>(index) >= count)
+        CheckIndexFailed(index, count);
+}
+
+inline void CheckRange(const data::TNRange& range, uint64_t count)
+{
+    if (!(range.start <= count && range.length <= count - range.start))
+        CheckRangeFailed(range, count);
 }
 
 } // namespace base
