@@ -19,5 +19,13 @@ HANDLE GetStdHandle(DWORD which)
     return handle;
 }
 
+void CloseValidHandle(HANDLE& handle) noexcept
+{
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+}
+
 } // namespace win32
 } // namespace tnfoundation
