@@ -131,10 +131,10 @@ TEST_F(ITNStringTest, LongTextsWithoutOwnUnitsCompareThroughWindows)
 {
     std::string narrow(300, 'x');
     narrow[250] = 'y';
-    impl::TNASCIIWrapper wrapperA(narrow.c_str());
+    Ref<impl::TNASCIIWrapper> wrapper(new impl::TNASCIIWrapper(narrow.c_str()));
     ITNString* same = ITNString::FromUTF8(narrow.c_str());
-    EXPECT_TRUE(same->Equals(&wrapperA));
-    EXPECT_FALSE(ITNString::FromUTF8(std::string(300, 'x').c_str())->Equals(&wrapperA));
+    EXPECT_TRUE(same->Equals(wrapper));
+    EXPECT_FALSE(ITNString::FromUTF8(std::string(300, 'x').c_str())->Equals(wrapper));
 }
 
 struct HashCase {
@@ -158,8 +158,8 @@ TEST_F(ITNStringTest, HashReadsOnlyTheFirstAndLastEightUnitsOfLongTexts)
     ITNString* second = ITNString::Create(L"abcdefgh-MIDDLE-ONE-stuvwxyz");
     EXPECT_EQ(first->Hash(), second->Hash());
     EXPECT_NE(first->Hash(), ITNString::Create(L"Abcdefgh-middle-one-stuvwxyz")->Hash());
-    impl::TNASCIIWrapper wrapper("abcdefgh-middle-one-stuvwxyz");
-    EXPECT_EQ(wrapper.Hash(), first->Hash());
+    Ref<impl::TNASCIIWrapper> wrapper(new impl::TNASCIIWrapper("abcdefgh-middle-one-stuvwxyz"));
+    EXPECT_EQ(wrapper->Hash(), first->Hash());
 }
 
 TEST_F(ITNStringTest, CloneOfAnImmutableStringIsTheStringItself)
@@ -173,8 +173,8 @@ TEST_F(ITNStringTest, CloneOfAnImmutableStringIsTheStringItself)
 
 TEST_F(ITNStringTest, CloneOfAWrapperIsAUTF16StringCopy)
 {
-    impl::TNASCIIWrapper wrapper("abc");
-    Ref<ITNString> clone(wrapper.Clone());
+    Ref<impl::TNASCIIWrapper> wrapper(new impl::TNASCIIWrapper("abc"));
+    Ref<ITNString> clone(wrapper->Clone());
     EXPECT_NE(dynamic_cast<UTF16String*>(clone.Get()), nullptr);
     EXPECT_EQ(TextOf(clone), L"abc");
 }
@@ -239,8 +239,8 @@ TEST_F(ITNStringTest, FormatWritesTheFormatLanguageIntoANewString)
 
 TEST_F(ITNStringTest, UTF16CStringOfAWrapperLivesInPoolMemory)
 {
-    impl::TNASCIIWrapper wrapper("abc");
-    const wchar_t* units = wrapper.UTF16CString();
+    Ref<impl::TNASCIIWrapper> wrapper(new impl::TNASCIIWrapper("abc"));
+    const wchar_t* units = wrapper->UTF16CString();
     EXPECT_EQ(std::wstring(units), L"abc");
 }
 
