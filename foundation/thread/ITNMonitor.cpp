@@ -1,0 +1,134 @@
+#include "foundation/thread/ITNMonitor.h"
+
+#include <cstdlib>
+
+#include "foundation/base/FatalError.h"
+#include "foundation/base/TNException.h"
+#include "foundation/thread/SpinLock.h"
+#include "foundation/win32/Events.h"
+#include "foundation/win32/Handles.h"
+
+namespace tnfoundation {
+namespace thread {
+
+namespace {
+
+// Guards the list, the records' addresses and their holder counts; never held
+// across EnterCriticalSection.
+volatile LONG gMonitorLock = 0;
+// Newest record first.
+MonitorRecord* gMonitorList = nullptr;
+
+constexpr int kFirstRecords = 5;
+
+// A new free record at the head of the list.
+MonitorRecord* AddRecord()
+{
+    auto* record = static_cast<MonitorRecord*>(std::calloc(1, sizeof(MonitorRecord)));
+    if (record == nullptr)
+        base::ThrowOutOfMemory();
+    try {
+        record->sync_.Init();
+    } catch (...) {
+        std::free(record);
+        throw;
+    }
+    record->next_ = gMonitorList;
+    gMonitorList = record;
+    return record;
+}
+
+// The record bound to the address, else the first free one, else a new one.
+MonitorRecord* BindRecord(const void* object)
+{
+    MonitorRecord* firstFree = nullptr;
+    for (MonitorRecord* record = gMonitorList; record != nullptr; record = record->next_) {
+        if (record->object_ == object)
+            return record;
+        if (record->object_ == nullptr && firstFree == nullptr)
+            firstFree = record;
+    }
+    MonitorRecord* record = firstFree != nullptr ? firstFree : AddRecord();
+    record->object_ = object;
+    return record;
+}
+
+MonitorRecord* EnterRecord(const void* object)
+{
+    MonitorRecord* record;
+    {
+        // Released before a failure reaches the fatal report, which may itself
+        // need a monitor (the symbol look-up of a back trace).
+        SpinLockScope lock(&gMonitorLock);
+        if (gMonitorList == nullptr) {
+            for (int i = 0; i < kFirstRecords; ++i)
+                AddRecord();
+            std::atexit(&ITNMonitor::Purge);
+        }
+        record = BindRecord(object);
+        ++record->holders_;
+    }
+    ::EnterCriticalSection(&record->sync_.section_);
+    ++record->sync_.lockCount_;
+    return record;
+}
+
+} // namespace
+
+void SyncBlock::Init()
+{
+    notifyOne_ = win32::CreateEvent(FALSE, FALSE, nullptr, nullptr);
+    try {
+        notifyAll_ = win32::CreateEvent(TRUE, FALSE, nullptr, nullptr);
+    } catch (...) {
+        win32::CloseValidHandle(notifyOne_);
+        throw;
+    }
+    lockCount_ = 0;
+    waiters_ = 0;
+    ::InitializeCriticalSection(&section_);
+}
+
+void SyncBlock::Destroy()
+{
+    ::DeleteCriticalSection(&section_);
+    win32::CloseValidHandle(notifyAll_);
+    win32::CloseValidHandle(notifyOne_);
+}
+
+MonitorRecord* ITNMonitor::Enter(const void* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    return base::CallNoThrow("tnfoundation::thread::ITNMonitor::Enter", [object] { return EnterRecord(object); });
+}
+
+void ITNMonitor::Leave(MonitorRecord* record)
+{
+    if (record == nullptr)
+        return;
+    {
+        SpinLockScope lock(&gMonitorLock);
+        if (--record->holders_ == 0)
+            record->object_ = nullptr;
+    }
+    --record->sync_.lockCount_;
+    ::LeaveCriticalSection(&record->sync_.section_);
+}
+
+void ITNMonitor::Purge()
+{
+    SpinLockScope lock(&gMonitorLock);
+    while (gMonitorList != nullptr) {
+        MonitorRecord* record = gMonitorList;
+        gMonitorList = record->next_;
+        // A record still bound belongs to its holders.
+        if (record->object_ == nullptr) {
+            record->sync_.Destroy();
+            std::free(record);
+        }
+    }
+}
+
+} // namespace thread
+} // namespace tnfoundation

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace tnfoundation {
+namespace thread {
+
+// A re-entrant lock with condition waits: the state one monitor record holds.
+struct SyncBlock {
+    CRITICAL_SECTION section_;
+    HANDLE notifyOne_;   // auto-reset event
+    HANDLE notifyAll_;   // manual-reset event
+    int32_t lockCount_;  // levels the owner holds section_
+    int32_t waiters_;
+
+    void Init();
+    void Destroy();
+};
+
+// A monitor bound to an address while somebody holds or waits for it, and
+// free for any other address afterwards.
+struct MonitorRecord {
+    MonitorRecord* next_;
+    const void* object_;  // null while free
+    int32_t holders_;     // Enter calls not yet matched by a leave
+    SyncBlock sync_;
+};
+
+// The process's monitors: any address gets a re-entrant lock without storing
+// anything at that address. Used through TNSynchronized.
+class ITNMonitor {
+public:
+    // Binds a record to the address and enters it; null for a null address.
+    static MonitorRecord* Enter(const void* object);
+    // Leaves a record entered by Enter on this thread.
+    static void Leave(MonitorRecord* record);
+    // At process exit: frees the records nobody holds.
+    static void Purge();
+};
+
+} // namespace thread
+} // namespace tnfoundation

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <windows.h>
+
+namespace tnfoundation {
+namespace win32 {
+
+// Wrappers that throw a Win32-domain error naming the call when it fails.
+
+HANDLE CreateEvent(BOOL manualReset, BOOL initialState, SECURITY_ATTRIBUTES* security, const wchar_t* name);
+
+} // namespace win32
+} // namespace tnfoundation

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace tnfoundation {
+namespace win32 {
+
+// Wrappers that throw a Win32-domain error naming the call when it fails.
+
+HANDLE CreateFile(const wchar_t* path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security,
+                  DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
+// The counts read and written.
+DWORD ReadFile(HANDLE handle, void* buffer, DWORD count, OVERLAPPED* overlapped);
+DWORD WriteFile(HANDLE handle, const void* buffer, DWORD count, OVERLAPPED* overlapped);
+void FlushFileBuffers(HANDLE handle);
+int64_t GetFileSizeEx(HANDLE handle);
+// The new position.
+int64_t SetFilePointerEx(HANDLE handle, int64_t distance, DWORD method);
+void SetEndOfFile(HANDLE handle);
+
+} // namespace win32
+} // namespace tnfoundation

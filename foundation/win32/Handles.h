@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+namespace tnfoundation {
+namespace win32 {
+
+// Wrappers that throw a Win32-domain error naming the call when it fails.
+
+void CloseHandle(HANDLE handle);
+// Null when the process has no such handle.
+HANDLE GetStdHandle(DWORD which);
+
+// Closes a handle that is not INVALID_HANDLE_VALUE, without testing the
+// result, and marks it INVALID_HANDLE_VALUE: for owners that close on the way out.
+void CloseValidHandle(HANDLE& handle) noexcept;
+
+} // namespace win32
+} // namespace tnfoundation
