@@ -228,17 +228,22 @@ TEST_F(Log, ReplacingTheDefaultWhileOthersLogIsSafe)
     std::atomic<int> lines{0};
     std::atomic<int> usesAfterFree{0};
     std::atomic<bool> stop{false};
+    auto replaceDefault = [&] {
+        CountingLog* log = new CountingLog(&lines, &usesAfterFree);
+        util::SetDefaultLog(log);
+        ITNType::Release(log);
+    };
+    replaceDefault();
     std::vector<std::thread> writers;
     for (int i = 0; i < 4; ++i)
         writers.emplace_back([&stop] {
             while (!stop)
                 util::LogInfo("line");
         });
-    for (int i = 0; i < 2000; ++i) {
-        CountingLog* log = new CountingLog(&lines, &usesAfterFree);
-        util::SetDefaultLog(log);
-        ITNType::Release(log);
-    }
+    // Go on replacing until the writers have really logged through the
+    // replaced logs: threads may start late on a busy machine.
+    for (int i = 0; i < 2000 || (lines < 2000 && i < 2000000); ++i)
+        replaceDefault();
     stop = true;
     for (std::thread& writer : writers)
         writer.join();
