@@ -8,7 +8,7 @@ bash "$repo_root/scripts/build.sh"
 # One persistent Wine server, and Wine's own services started, for the whole
 # run: started by the first test program instead, they would inherit CTest's
 # output pipe and CTest would wait for them to close it.
-/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true  # one may run already
 /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
 trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
 
