@@ -62,7 +62,11 @@ public:
     static void* operator new(std::size_t size, ExtraBytes extra);
     static void* operator new(std::size_t size, void* where) noexcept;
     static void* operator new(std::size_t size, void* where, StaticStorage) noexcept;
-    using TNMemory::operator delete;
+    // Paired with the forms above: the heap forms free, the placement forms do nothing.
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    static void operator delete(void* memory, ExtraBytes extra) noexcept;
+    static void operator delete(void* memory, void* where) noexcept;
+    static void operator delete(void* memory, void* where, StaticStorage) noexcept;
 
 protected:
     // Leaves the count as the allocation set it.

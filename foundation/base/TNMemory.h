@@ -19,7 +19,8 @@ public:
         std::size_t count;
     };
 
-    virtual ~TNMemory();
+    // Destructors may throw: the last Release turns that into a fatal report.
+    virtual ~TNMemory() noexcept(false);
 
     // malloc(size), not cleared; TNOutOfMemory on failure.
     static void* operator new(std::size_t size);

@@ -248,6 +248,8 @@ int64_t FormatTruncated(char* buffer, std::size_t size, const char* format, ...)
     return written;
 }
 
+ITNStringAppender::~ITNStringAppender() = default;
+
 void ITNStringAppender::AppendCString(ITNStringAppender* appender, const char* text)
 {
     if (text == nullptr)

@@ -30,6 +30,8 @@ public:
     const char* CString(util::ITNEncoding* encoding) override;
 
     const char* Text() const { return text_; }
+    // The string hash of length bytes, each seen as one unit.
+    static uint32_t HashOf(const char* text, int32_t length);
 
 protected:
     friend class TNLiteralCache;

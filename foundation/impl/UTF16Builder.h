@@ -15,7 +15,7 @@ namespace impl {
 class UTF16Builder : public data::ITNStringAppender {
 public:
     // No inline storage; a heap block for at least reserve units when reserve > 0.
-    explicit UTF16Builder(int32_t reserve);
+    explicit UTF16Builder(int64_t reserve);
     ~UTF16Builder() override;
 
     UTF16Builder(const UTF16Builder&) = delete;
@@ -58,12 +58,14 @@ protected:
     UTF16Builder(wchar_t* inlineUnits, uint16_t inlineCapacity) noexcept;
 
 private:
+    // Room for count more units without moving to a bigger block.
+    void Grow(int64_t count);
     // Inserts a gap of count units at position, growing when needed.
     void MakeRoom(int64_t count, int32_t position);
+    void CheckPosition(int32_t position) const;
     // The heap block that holds the units.
     void* Block() const;
     void MapCase(uint32_t flags);
-    UTF16Builder* DetachTo(data::ITNString** out);
 
     wchar_t* chars_;
     int32_t length_;

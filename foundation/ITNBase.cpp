@@ -1,0 +1,7 @@
+#include "foundation/ITNBase.h"
+
+namespace tnfoundation {
+
+ITNBase::~ITNBase() = default;
+
+} // namespace tnfoundation
