@@ -40,6 +40,8 @@ public:
 
 private:
     explicit Data(uint32_t length) noexcept : length_(length) {}
+    // The bytes follow the object in its block.
+    uint8_t* Storage() noexcept { return reinterpret_cast<uint8_t*>(this + 1); }
 
     uint32_t length_;
 };
