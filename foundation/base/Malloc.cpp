@@ -10,10 +10,7 @@ namespace base {
 
 Malloc* Malloc::Default()
 {
-    // Static storage without a destructor: the allocator outlives every
-    // object, the final drain at unload included.
-    alignas(Malloc) static unsigned char storage[sizeof(Malloc)];
-    static Malloc* const instance = new (storage, Static) Malloc();
+    static Malloc* const instance = new (StaticStorageFor<Malloc>(), Static) Malloc();
     return instance;
 }
 

@@ -19,6 +19,15 @@ public:
         std::size_t count;
     };
 
+    // Static storage for the one object of class T, never destroyed: the
+    // singletons outlive every object, the final drain at unload included.
+    template <class T>
+    static void* StaticStorageFor() noexcept
+    {
+        alignas(T) static unsigned char storage[sizeof(T)];
+        return storage;
+    }
+
     // Destructors may throw: the last Release turns that into a fatal report.
     virtual ~TNMemory() noexcept(false);
 

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <new>
-
 #include "foundation/base/TNException.h"
 #include "foundation/win32/VirtualMemory.h"
 
@@ -12,9 +10,7 @@ namespace base {
 
 WinVMAlloc* WinVMAlloc::Default()
 {
-    // Never destroyed: buffers freed at unload still need it.
-    alignas(WinVMAlloc) static unsigned char storage[sizeof(WinVMAlloc)];
-    static WinVMAlloc* const instance = new (storage, Static) WinVMAlloc();
+    static WinVMAlloc* const instance = new (StaticStorageFor<WinVMAlloc>(), Static) WinVMAlloc();
     return instance;
 }
 

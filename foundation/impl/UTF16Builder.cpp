@@ -53,6 +53,8 @@ void UTF16Builder::Grow(int64_t count)
         return;
     // Counts are taken in 64 bits: a capacity beyond 32 bits is an
     // allocation failure, not a wrapped-around small block.
+    if (count > INT32_MAX - static_cast<int64_t>(length_))
+        base::ThrowOutOfMemory();
     const int64_t units = (count + 266 + length_) & ~static_cast<int64_t>(255);
     if (units - kOverheadUnits > INT32_MAX)
         base::ThrowOutOfMemory();

@@ -29,6 +29,8 @@ char* UTF8Builder::Grow(int64_t count)
 {
     if (count > static_cast<int64_t>(capacity_) - length_) {
         // 64-bit counts: a size beyond 32 bits is an allocation failure.
+        if (count > INT32_MAX - static_cast<int64_t>(length_))
+            base::ThrowOutOfMemory();
         const int64_t size = (count + 512 + length_) & ~static_cast<int64_t>(0x1ff);
         if (size - 1 > INT32_MAX)
             base::ThrowOutOfMemory();

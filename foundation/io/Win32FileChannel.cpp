@@ -4,20 +4,41 @@
 #include "foundation/data/ITNString.h"
 #include "foundation/io/ChannelIO.h"
 #include "foundation/win32/FileIO.h"
+#include "foundation/win32/Handles.h"
 
 namespace tnfoundation {
 namespace io {
 
 namespace {
 
-DWORD DesiredAccess(uint32_t flags)
+// An open flag and what it adds to an argument of CreateFileW.
+struct FlagBits {
+    uint32_t flag;
+    DWORD bits;
+};
+
+constexpr FlagBits kAccessBits[] = {
+    {Win32FileChannel::OpenRead, GENERIC_READ},
+    {Win32FileChannel::OpenWrite, GENERIC_WRITE},
+};
+
+// Only the four file flags reach the flags-and-attributes argument.
+constexpr FlagBits kFileFlagBits[] = {
+    {Win32FileChannel::OpenNoBuffering, FILE_FLAG_NO_BUFFERING},
+    {Win32FileChannel::OpenWriteThrough, FILE_FLAG_WRITE_THROUGH},
+    {Win32FileChannel::OpenSequentialScan, FILE_FLAG_SEQUENTIAL_SCAN},
+    {Win32FileChannel::OpenRandomAccess, FILE_FLAG_RANDOM_ACCESS},
+};
+
+template <size_t N>
+DWORD BitsOf(uint32_t flags, const FlagBits (&table)[N])
 {
-    DWORD access = 0;
-    if (flags & Win32FileChannel::OpenRead)
-        access |= GENERIC_READ;
-    if (flags & Win32FileChannel::OpenWrite)
-        access |= GENERIC_WRITE;
-    return access;
+    DWORD bits = 0;
+    for (const FlagBits& entry : table) {
+        if (flags & entry.flag)
+            bits |= entry.bits;
+    }
+    return bits;
 }
 
 DWORD CreationDisposition(uint32_t flags)
@@ -31,40 +52,18 @@ DWORD CreationDisposition(uint32_t flags)
     return truncate ? TRUNCATE_EXISTING : OPEN_EXISTING;
 }
 
-DWORD FileFlags(uint32_t flags)
-{
-    DWORD fileFlags = 0;
-    if (flags & Win32FileChannel::OpenNoBuffering)
-        fileFlags |= FILE_FLAG_NO_BUFFERING;
-    if (flags & Win32FileChannel::OpenWriteThrough)
-        fileFlags |= FILE_FLAG_WRITE_THROUGH;
-    if (flags & Win32FileChannel::OpenSequentialScan)
-        fileFlags |= FILE_FLAG_SEQUENTIAL_SCAN;
-    if (flags & Win32FileChannel::OpenRandomAccess)
-        fileFlags |= FILE_FLAG_RANDOM_ACCESS;
-    return fileFlags;
-}
-
-void CloseValid(HANDLE& handle)
-{
-    if (handle != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-    }
-}
-
 } // namespace
 
 void Win32FileChannel::Open(Win32FileChannel** out, data::ITNString* path, uint32_t flags)
 {
     base::CheckNotNull(path);
-    HANDLE handle = win32::CreateFile(path->UTF16CString(), DesiredAccess(flags),
+    HANDLE handle = win32::CreateFile(path->UTF16CString(), BitsOf(flags, kAccessBits),
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      CreationDisposition(flags), FileFlags(flags), nullptr);
+                                      CreationDisposition(flags), BitsOf(flags, kFileFlagBits), nullptr);
     try {
         *out = new Win32FileChannel(flags, handle);
     } catch (...) {
-        CloseValid(handle);
+        win32::CloseValidHandle(handle);
         throw;
     }
 }
@@ -75,7 +74,7 @@ Win32FileChannel::Win32FileChannel(uint32_t flags, HANDLE handle) : flags_(flags
 
 Win32FileChannel::~Win32FileChannel()
 {
-    CloseValid(handle_);
+    win32::CloseValidHandle(handle_);
 }
 
 uint32_t Win32FileChannel::Read(void* buffer, size_t count)
@@ -97,7 +96,7 @@ void Win32FileChannel::Flush()
 
 void Win32FileChannel::Close()
 {
-    CloseValid(handle_);
+    win32::CloseValidHandle(handle_);
 }
 
 HANDLE Win32FileChannel::Handle()

@@ -24,14 +24,6 @@ MonitorRecord* gMonitorList = nullptr;
 
 constexpr int kFirstRecords = 5;
 
-void CloseEvent(HANDLE& event)
-{
-    if (event != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(event);
-        event = INVALID_HANDLE_VALUE;
-    }
-}
-
 // A new free record at the head of the list.
 MonitorRecord* AddRecord()
 {
@@ -92,7 +84,7 @@ void SyncBlock::Init()
     try {
         notifyAll_ = win32::CreateEvent(TRUE, FALSE, nullptr, nullptr);
     } catch (...) {
-        CloseEvent(notifyOne_);
+        win32::CloseValidHandle(notifyOne_);
         throw;
     }
     lockCount_ = 0;
@@ -103,8 +95,8 @@ void SyncBlock::Init()
 void SyncBlock::Destroy()
 {
     ::DeleteCriticalSection(&section_);
-    CloseEvent(notifyAll_);
-    CloseEvent(notifyOne_);
+    win32::CloseValidHandle(notifyAll_);
+    win32::CloseValidHandle(notifyOne_);
 }
 
 bool SyncBlock::Wait(uint32_t milliseconds)

@@ -11,8 +11,7 @@ namespace util {
 
 ASCII* ASCII::Instance()
 {
-    alignas(ASCII) static unsigned char storage[sizeof(ASCII)];
-    static ASCII* const instance = new (storage, Static) ASCII();
+    static ASCII* const instance = new (StaticStorageFor<ASCII>(), Static) ASCII();
     return instance;
 }
 
@@ -91,8 +90,7 @@ data::ITNString* ASCII::Name()
 
 ISO_Latin_1* ISO_Latin_1::Instance()
 {
-    alignas(ISO_Latin_1) static unsigned char storage[sizeof(ISO_Latin_1)];
-    static ISO_Latin_1* const instance = new (storage, Static) ISO_Latin_1();
+    static ISO_Latin_1* const instance = new (StaticStorageFor<ISO_Latin_1>(), Static) ISO_Latin_1();
     return instance;
 }
 

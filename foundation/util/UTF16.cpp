@@ -30,8 +30,7 @@ void CopyUnits(void* to, const void* from, size_t count, bool swap)
 
 UTF16* UTF16::Instance()
 {
-    alignas(UTF16) static unsigned char storage[sizeof(UTF16)];
-    static UTF16* const instance = new (storage, Static) UTF16();
+    static UTF16* const instance = new (StaticStorageFor<UTF16>(), Static) UTF16();
     return instance;
 }
 
@@ -96,8 +95,7 @@ bool UTF16::IsFlipped()
 
 UTF16_Flipped* UTF16_Flipped::Instance()
 {
-    alignas(UTF16_Flipped) static unsigned char storage[sizeof(UTF16_Flipped)];
-    static UTF16_Flipped* const instance = new (storage, Static) UTF16_Flipped();
+    static UTF16_Flipped* const instance = new (StaticStorageFor<UTF16_Flipped>(), Static) UTF16_Flipped();
     return instance;
 }
 

@@ -47,8 +47,7 @@ bool IsLowSurrogate(uint32_t unit)
 
 UTF8* UTF8::Instance()
 {
-    alignas(UTF8) static unsigned char storage[sizeof(UTF8)];
-    static UTF8* const instance = new (storage, Static) UTF8();
+    static UTF8* const instance = new (StaticStorageFor<UTF8>(), Static) UTF8();
     return instance;
 }
 

@@ -62,5 +62,13 @@ void SetHandleInformation(HANDLE handle, DWORD mask, DWORD flags)
         ThrowLastError("SetHandleInformation");
 }
 
+void CloseValidHandle(HANDLE& handle) noexcept
+{
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+}
+
 } // namespace win32
 } // namespace tnfoundation

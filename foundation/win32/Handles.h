@@ -23,5 +23,9 @@ HANDLE DuplicateHandle(HANDLE handle, DWORD access, BOOL inherit, DWORD options)
 DWORD GetHandleInformation(HANDLE handle);
 void SetHandleInformation(HANDLE handle, DWORD mask, DWORD flags);
 
+// Closes a handle that is not INVALID_HANDLE_VALUE, without testing the
+// result, and marks it INVALID_HANDLE_VALUE: for owners that close on the way out.
+void CloseValidHandle(HANDLE& handle) noexcept;
+
 } // namespace win32
 } // namespace tnfoundation

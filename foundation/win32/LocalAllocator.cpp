@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <new>
-
 #include "foundation/base/TNException.h"
 
 namespace tnfoundation {
@@ -11,9 +9,7 @@ namespace win32 {
 
 LocalAllocator* LocalAllocator::Default()
 {
-    // Never destroyed: descriptors freed at the last drain still need it.
-    alignas(LocalAllocator) static unsigned char storage[sizeof(LocalAllocator)];
-    static LocalAllocator* const instance = new (storage, Static) LocalAllocator();
+    static LocalAllocator* const instance = new (StaticStorageFor<LocalAllocator>(), Static) LocalAllocator();
     return instance;
 }
 

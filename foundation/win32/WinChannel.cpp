@@ -53,10 +53,7 @@ void WinChannel::Flush()
 
 void WinChannel::Close()
 {
-    if (handle_ != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
+    CloseValidHandle(handle_);
 }
 
 HANDLE WinChannel::Handle()

@@ -74,8 +74,9 @@ TEST_F(Win32Domain, TextWithInsertsIsLeftAsItIs)
 {
     // "%1 is not a valid Win32 application." names an insert that no argument fills.
     wchar_t buffer[512];
-    EXPECT_EQ(std::wstring(system::Win32ErrorText(ERROR_BAD_EXE_FORMAT, buffer, 512)),
-              SystemText(ERROR_BAD_EXE_FORMAT));
+    const std::wstring text = system::Win32ErrorText(ERROR_BAD_EXE_FORMAT, buffer, 512);
+    EXPECT_NE(text.find(L"%1"), std::wstring::npos) << text;
+    EXPECT_EQ(text, SystemText(ERROR_BAD_EXE_FORMAT));
 }
 
 TEST_F(Win32Domain, TimeOutIsNotCaughtAsSysError)

@@ -1,0 +1,295 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/Ref.h"
+#include "foundation/base/TNException.h"
+#include "foundation/data/ITNString.h"
+#include "foundation/data/ITNStringAppender.h"
+#include "foundation/impl/TNASCIIWrapper.h"
+#include "foundation/util/ASCII.h"
+#include "foundation/util/UTF16.h"
+#include "foundation/util/UTF8.h"
+#include "foundation/support/PoolTest.h"
+
+namespace tnfoundation {
+namespace util {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Units = std::vector<wchar_t>;
+using testing::TextOf;
+
+struct EncodeCase {
+    const char* name;
+    ITNEncoding* (*encoding)();
+    Units units;
+    uint8_t lossByte;
+    size_t capacity;
+    Bytes bytes;
+    size_t consumed;
+};
+
+std::ostream& operator<<(std::ostream& out, const EncodeCase& test)
+{
+    return out << test.name;
+}
+
+ITNEncoding* Ascii()
+{
+    return ASCII::Instance();
+}
+ITNEncoding* Latin1()
+{
+    return ISO_Latin_1::Instance();
+}
+ITNEncoding* Utf8()
+{
+    return UTF8::Instance();
+}
+ITNEncoding* Utf16()
+{
+    return UTF16::Instance();
+}
+ITNEncoding* Utf16BE()
+{
+    return UTF16_Flipped::Instance();
+}
+
+class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeTest, Encodes)
+{
+    const EncodeCase& test = GetParam();
+    Bytes out(16, 0xCC);
+    size_t written = 0;
+    const size_t consumed =
+        test.encoding()->Encode(test.units.data(), test.units.size(), test.lossByte, out.data(), test.capacity,
+                                &written);
+    EXPECT_EQ(consumed, test.consumed);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(written)), test.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodeTest,
+    ::testing::Values(EncodeCase{"AsciiLoss", Ascii, {L'a', 0xE9, L'b'}, '?', 16, {'a', '?', 'b'}, 3},
+                      EncodeCase{"AsciiStops", Ascii, {L'a', 0xE9, L'b'}, 0, 16, {'a'}, 1},
+                      EncodeCase{"AsciiFull", Ascii, {L'a', L'b'}, 0, 1, {'a'}, 1},
+                      EncodeCase{"Latin1", Latin1, {0xE9}, 0, 16, {0xE9}, 1},
+                      EncodeCase{"Latin1Euro", Latin1, {0x20AC}, 0, 16, {}, 0},
+                      EncodeCase{"Utf8Two", Utf8, {0xE9}, 0, 16, {0xC3, 0xA9}, 1},
+                      EncodeCase{"Utf8Pair", Utf8, {0xD83D, 0xDE00}, 0, 16, {0xF0, 0x9F, 0x98, 0x80}, 2},
+                      EncodeCase{"Utf8LoneSurrogate", Utf8, {0xD800}, 0, 16, {0xED, 0xA0, 0x80}, 1},
+                      EncodeCase{"Utf8NoRoom", Utf8, {0xE9}, 0, 1, {}, 0},
+                      EncodeCase{"Utf8PairNoRoom", Utf8, {L'a', 0xD83D, 0xDE00}, 0, 4, {'a'}, 1},
+                      EncodeCase{"Utf16LE", Utf16, {0x1234, L'a'}, 0, 16, {0x34, 0x12, 'a', 0}, 2},
+                      EncodeCase{"Utf16BE", Utf16BE, {0x1234, L'a'}, 0, 3, {0x12, 0x34}, 1}),
+    [](const ::testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+
+struct DecodeCase {
+    const char* name;
+    ITNEncoding* (*encoding)();
+    Bytes bytes;
+    size_t capacity;
+    Units units;
+    size_t consumed;
+};
+
+std::ostream& operator<<(std::ostream& out, const DecodeCase& test)
+{
+    return out << test.name;
+}
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, Decodes)
+{
+    const DecodeCase& test = GetParam();
+    Units out(16, 0xCCCC);
+    size_t written = 0;
+    const size_t consumed =
+        test.encoding()->Decode(test.bytes.data(), test.bytes.size(), out.data(), test.capacity, &written);
+    EXPECT_EQ(consumed, test.consumed);
+    EXPECT_EQ(Units(out.begin(), out.begin() + static_cast<long>(written)), test.units);
+    if (consumed == test.bytes.size() && test.encoding() != Utf16() && test.encoding() != Utf16BE()) {
+        EXPECT_EQ(test.encoding()->CharCount(test.bytes.data(), test.bytes.size()), written);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeTest,
+    ::testing::Values(DecodeCase{"AsciiHighByte", Ascii, {0xE9}, 16, {0xE9}, 1},
+                      DecodeCase{"Utf8Pair", Utf8, {0xF0, 0x9F, 0x98, 0x80}, 16, {0xD83D, 0xDE00}, 4},
+                      DecodeCase{"Utf8Cut", Utf8, {0xC3}, 16, {}, 0},
+                      DecodeCase{"Utf8BeyondUnicode", Utf8, {0xF4, 0x90, 0x80, 0x80}, 16, {0xFFFD}, 4},
+                      DecodeCase{"Utf8FiveBytes", Utf8, {0xF8, 0x88, 0x80, 0x80, 0x80}, 16, {0xFFFD}, 5},
+                      DecodeCase{"Utf8Surrogate", Utf8, {0xED, 0xA0, 0x80}, 16, {0xD800}, 3},
+                      DecodeCase{"Utf8Overlong", Utf8, {0xC0, 0x80}, 16, {0x0000}, 2},
+                      DecodeCase{"Utf8StrayContinuation", Utf8, {0x80}, 16, {0x80}, 1},
+                      DecodeCase{"Utf8PairNoRoom", Utf8, {'a', 0xF0, 0x9F, 0x98, 0x80}, 2, {L'a'}, 1},
+                      DecodeCase{"Utf16LEOdd", Utf16, {'a', 0, 'b'}, 16, {L'a'}, 2},
+                      DecodeCase{"Utf16BE", Utf16BE, {0x12, 0x34}, 16, {0x1234}, 2}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+TEST(EncodingTest, TheFiveEncodings)
+{
+    struct Case {
+        ITNEncoding* encoding;
+        const wchar_t* name;
+        size_t maxBytesOf10;
+        bool asciiCompatible;
+        bool unicode;
+        uint32_t maxChar;
+    } cases[] = {
+        {Ascii(), L"US-ASCII", 10, true, false, 127},     {Latin1(), L"ISO-8859-1", 10, true, false, 255},
+        {Utf16(), L"UTF-16LE", 20, false, true, 0x10FFFF}, {Utf16BE(), L"UTF-16BE", 20, false, true, 0x10FFFF},
+        {Utf8(), L"UTF-8", 30, true, true, 0x10FFFF},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(TextOf(test.encoding->Name()), test.name);
+        EXPECT_EQ(test.encoding->MaxBytes(10), test.maxBytesOf10);
+        EXPECT_EQ(test.encoding->IsASCIICompatible(), test.asciiCompatible);
+        EXPECT_EQ(test.encoding->IsUnicode(), test.unicode);
+        EXPECT_EQ(test.encoding->MaxChar(), test.maxChar);
+        EXPECT_EQ(ITNType::RetainCount(test.encoding), 666u);
+    }
+}
+
+class StringConversionTest : public testing::PoolTest {};
+
+TEST_F(StringConversionTest, DescribeOfAnEncodingIsItsName)
+{
+    EXPECT_EQ(TextOf(ITNType::Description(Utf8())), L"UTF-8");
+}
+
+TEST_F(StringConversionTest, GetCStringStopsAtTheBufferAndTerminates)
+{
+    data::ITNString* string = data::ITNString::Create(L"abcde");
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_FALSE(string->GetCString(buffer, 4, Ascii()));
+    EXPECT_STREQ(buffer, "abc");
+    char whole[6];
+    EXPECT_TRUE(string->GetCString(whole, 6, Ascii()));
+    EXPECT_STREQ(whole, "abcde");
+    EXPECT_THROW(string->GetCString(whole, 0, Ascii()), base::TNIllegalArgument);
+}
+
+TEST_F(StringConversionTest, GetCStringWithoutABufferIsRefused)
+{
+    data::ITNString* string = data::ITNString::Create(L"abc");
+    EXPECT_THROW(string->GetCString(nullptr, 10, Ascii()), base::TNNullPtr);
+    EXPECT_THROW(string->GetCString(nullptr, 1, Ascii()), base::TNNullPtr);
+}
+
+TEST_F(StringConversionTest, CStringRefusesWhatTheEncodingCannotHold)
+{
+    data::ITNString* string = data::ITNString::Create(L"a\u00E9");
+    try {
+        string->CString(Ascii());
+        FAIL() << "no exception";
+    } catch (const base::TNException& error) {
+        EXPECT_EQ(TextOf(error.Message()), L"ITNString::CString failed");
+    }
+    EXPECT_STREQ(string->UTF8CString(), "a\xC3\xA9");
+    EXPECT_STREQ(string->CString(Latin1()), "a\xE9");
+}
+
+TEST_F(StringConversionTest, UTF16CStringEndsWithAWholeNulUnit)
+{
+    Ref<impl::TNASCIIWrapper> wrapper(new impl::TNASCIIWrapper("ab"));
+    for (data::ITNString* string : {data::ITNString::Create(L"ab"), static_cast<data::ITNString*>(wrapper)})
+        EXPECT_EQ(std::memcmp(string->CString(Utf16BE()), "\0a\0b\0\0", 6), 0);
+}
+
+// A wrapper that records the ranges it is read in.
+class RecordingWrapper : public impl::TNASCIIWrapper {
+public:
+    explicit RecordingWrapper(const char* text) : TNASCIIWrapper(text) {}
+    void GetChars(wchar_t* buffer, data::TNRange range) override
+    {
+        lengths.push_back(range.length);
+        TNASCIIWrapper::GetChars(buffer, range);
+    }
+    std::vector<uint64_t> lengths;
+};
+
+TEST_F(StringConversionTest, StringsWithoutUnitsConvertInWindowsOf64)
+{
+    const std::string text(200, 'q');
+    Ref<RecordingWrapper> wrapper(new RecordingWrapper(text.c_str()));
+    uint8_t fromWrapper[400];
+    uint8_t fromString[400];
+    size_t used = 0;
+    EXPECT_EQ(wrapper->GetBytes(data::TNRange(0, 200), Utf16(), 0, fromWrapper, 400, &used), 200u);
+    EXPECT_EQ(used, 400u);
+    EXPECT_EQ(wrapper->lengths, (std::vector<uint64_t>{64, 64, 64, 8}));
+    data::ITNString* string = data::ITNString::FromUTF8(text.c_str());
+    EXPECT_EQ(string->GetBytes(data::TNRange(0, 200), Utf16(), 0, fromString, 400, &used), 200u);
+    EXPECT_EQ(std::memcmp(fromWrapper, fromString, 400), 0);
+}
+
+TEST_F(StringConversionTest, GetBytesCountsWithoutAnOutput)
+{
+    data::ITNString* string = data::ITNString::Create(L"a\u00E9\u20AC");
+    size_t used = 0;
+    EXPECT_EQ(string->GetBytes(data::TNRange(0, 3), Utf8(), 0, nullptr, 0, &used), 3u);
+    EXPECT_EQ(used, 6u);
+    uint8_t out[4];
+    EXPECT_EQ(string->GetBytes(data::TNRange(0, 3), Utf8(), 0, out, 4, &used), 2u);
+    EXPECT_EQ(used, 3u);
+    EXPECT_THROW(string->GetBytes(data::TNRange(0, 3), Utf8(), 0, nullptr, 4, &used), base::TNNullPtr);
+    EXPECT_THROW(string->GetBytes(data::TNRange(0, 3), Utf8(), 0, out, -1, &used), base::TNIllegalArgument);
+    EXPECT_THROW(string->GetBytes(data::TNRange(2, 2), Utf8(), 0, out, 4, &used), base::TNOutOfRange);
+}
+
+TEST_F(StringConversionTest, FromEncodedRefusesLeftOverBytes)
+{
+    const uint8_t bytes[] = {'a', 0, 'b'};
+    try {
+        data::ITNString::FromEncoded(bytes, 3, Utf16());
+        FAIL() << "no exception";
+    } catch (const base::TNIllegalArgument& error) {
+        EXPECT_EQ(TextOf(error.Message()), L"decode failed");
+    }
+    EXPECT_EQ(TextOf(data::ITNString::FromEncoded(bytes, 2, Utf16())), L"a");
+    EXPECT_EQ(TextOf(data::ITNString::FromUTF8("caf\xC3\xA9")), L"caf\u00E9");
+    EXPECT_THROW(data::ITNString::FromUTF8(static_cast<const char*>(nullptr)), base::TNNullPtr);
+    EXPECT_THROW(data::ITNString::FromEncoded("a", nullptr), base::TNNullPtr);
+}
+
+struct URLCase {
+    const char* text;
+    bool plusForSpace;
+    const wchar_t* expected;
+};
+
+class URLEncodeTest : public testing::PoolTestWithParam<URLCase> {};
+
+TEST_P(URLEncodeTest, Encodes)
+{
+    EXPECT_EQ(TextOf(data::ITNString::URLEncode(GetParam().text, GetParam().plusForSpace)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, URLEncodeTest,
+                         ::testing::Values(URLCase{"a b/\xC3\xA9", false, L"a%20b%2f%c3%a9"},
+                                           URLCase{"a b/\xC3\xA9", true, L"a+b%2f%c3%a9"},
+                                           URLCase{"Az09-._~", false, L"Az09-._~"}, URLCase{"", false, L""}));
+
+class URLDecodeTest : public testing::PoolTestWithParam<URLCase> {};
+
+TEST_P(URLDecodeTest, Decodes)
+{
+    EXPECT_EQ(TextOf(data::ITNString::URLDecode(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, URLDecodeTest,
+                         ::testing::Values(URLCase{"a%20b+c%C3%A9", false, L"a b c\u00E9"},
+                                           URLCase{"100%", false, L"100%"}, URLCase{"x%00y", false, L"x"},
+                                           URLCase{"%4", false, L"%4"}, URLCase{"%4g", false, L"\x04"}));
+
+} // namespace
+} // namespace util
+} // namespace tnfoundation

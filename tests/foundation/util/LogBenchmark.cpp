@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "foundation/Ref.h"
+#include "foundation/base/AutoReleasePoolScope.h"
+#include "foundation/data/ITNString.h"
+#include "foundation/data/ITNStringAppender.h"
+#include "foundation/impl/UTF16Builder.h"
+#include "foundation/util/Log.h"
+#include "foundation/util/StdStreamLog.h"
+#include "foundation/support/TempFile.h"
+
+namespace tnfoundation {
+namespace {
+
+// Figures, not checks: run with --gtest_also_run_disabled_tests --gtest_filter=*Benchmark*.
+
+template <class Body>
+double NanosecondsPerCall(int calls, Body body)
+{
+    LARGE_INTEGER frequency, start, end;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    for (int i = 0; i < calls; ++i)
+        body();
+    ::QueryPerformanceCounter(&end);
+    return static_cast<double>(end.QuadPart - start.QuadPart) * 1e9 / static_cast<double>(frequency.QuadPart) / calls;
+}
+
+TEST(DISABLED_FormatAndLogBenchmark, PrintsFigures)
+{
+    base::AutoReleasePoolScope pool;
+    impl::UTF16BuilderT<255> out;
+    const double format = NanosecondsPerCall(200000, [&out] {
+        out.SetLength(0);
+        data::ITNStringAppender::AppendFormat(&out, "%s=%d (%5.2f) %S\n", "key", 42, 3.5, L"wide");
+    });
+    const double filtered = NanosecondsPerCall(1000000, [] { util::LogDebug("%d", 1); });
+    const testing::TempFile file;
+    Ref<util::StdStreamLog> log(
+        ITNType::Retain(util::StdStreamLog::Create(data::ITNString::Create(file.Path().c_str()), false)));
+    util::SetDefaultLog(log);
+    const double written = NanosecondsPerCall(20000, [] { util::LogInfo("line %d of %s", 7, "the benchmark"); });
+    util::SetDefaultLog(util::StdStreamLog::Standard());
+    std::printf("format with four conversions: %.0f ns\n", format);
+    std::printf("log line filtered out:        %.0f ns\n", filtered);
+    std::printf("log line written to a file:   %.0f ns\n", written);
+}
+
+} // namespace
+} // namespace tnfoundation
