@@ -19,23 +19,48 @@ namespace data {
 
 namespace {
 
-// Whether count units of text, from its unit start on, equal the first count units of pattern.
-bool UnitsEqual(impl::UnitWindow& text, uint64_t start, impl::UnitWindow& pattern, uint64_t count)
+// The first position p, from 0 on, at which the count units of pattern
+// equal the units of text from p on, with p < length and p + count <= length;
+// -1 when there is none.
+template <class Text, class Pattern>
+int64_t FirstMatch(Text text, int64_t length, Pattern pattern, int64_t count)
 {
-    for (uint64_t i = 0; i < count; ++i) {
-        if (text.At(start + i) != pattern.At(i))
-            return false;
+    for (int64_t p = 0; p < length && p + count <= length; ++p) {
+        int64_t i = 0;
+        while (i < count && text(p + i) == pattern(i))
+            ++i;
+        if (i == count)
+            return p;
     }
-    return true;
+    return -1;
 }
 
-// Whether pattern occurs in string at position; the caller has made sure it fits.
+// FirstMatch of needle in the range of string (which lies inside it): by
+// pointers when both have direct units, else through windows of units.
+int64_t Find(ITNString* string, TNRange range, ITNString* needle)
+{
+    const int64_t length = static_cast<int32_t>(range.length);
+    const int64_t count = needle->Length();
+    if (count > length)
+        return -1;
+    const wchar_t* text = string->DirectChars();
+    const wchar_t* units = needle->DirectChars();
+    if (text != nullptr && units != nullptr) {
+        text += range.start;
+        return FirstMatch([text](int64_t i) { return text[i]; }, length, [units](int64_t i) { return units[i]; },
+                          count);
+    }
+    impl::UnitWindow textWindow(string, range);
+    impl::UnitWindow unitWindow(needle, TNRange(0, static_cast<uint64_t>(count)));
+    return FirstMatch([&textWindow](int64_t i) { return textWindow.At(static_cast<uint64_t>(i)); }, length,
+                      [&unitWindow](int64_t i) { return unitWindow.At(static_cast<uint64_t>(i)); }, count);
+}
+
+// Whether pattern fills the string's units from position on; the caller has made sure it fits.
 bool OccursAt(ITNString* string, uint64_t position, ITNString* pattern)
 {
     const uint64_t length = static_cast<uint64_t>(pattern->Length());
-    impl::UnitWindow text(string, TNRange(position, length));
-    impl::UnitWindow units(pattern, TNRange(0, length));
-    return UnitsEqual(text, 0, units, length);
+    return length == 0 || Find(string, TNRange(position, length), pattern) == 0;
 }
 
 // A copy of the string's text edited in a builder, autoreleased.
@@ -101,17 +126,10 @@ TNRange StringOperations::IndexOf(ITNString* string, ITNString* needle, TNRange 
     base::CheckNotNull(string);
     base::CheckNotNull(needle);
     base::CheckRange(range, static_cast<uint64_t>(string->Length()));
-    const int64_t needleLength = needle->Length();
-    const int64_t rangeLength = static_cast<int32_t>(range.length);
-    if (needleLength > rangeLength)
+    const int64_t position = Find(string, range, needle);
+    if (position < 0)
         return kNotFound;
-    impl::UnitWindow text(string, range);
-    impl::UnitWindow units(needle, TNRange(0, static_cast<uint64_t>(needleLength)));
-    for (int64_t p = 0; p < rangeLength && p + needleLength <= rangeLength; ++p) {
-        if (UnitsEqual(text, static_cast<uint64_t>(p), units, static_cast<uint64_t>(needleLength)))
-            return TNRange(range.start + static_cast<uint64_t>(p), static_cast<uint64_t>(needleLength));
-    }
-    return kNotFound;
+    return TNRange(range.start + static_cast<uint64_t>(position), static_cast<uint64_t>(needle->Length()));
 }
 
 bool StringOperations::HasPrefix(ITNString* string, ITNString* prefix)
