@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "foundation/Ref.h"
-#include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/base/ITNAutoReleasePool.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
+#include "foundation/support/PoolTest.h"
 
 namespace tnfoundation {
 namespace util {
@@ -20,10 +20,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-class DateTest : public ::testing::Test {
-protected:
-    base::AutoReleasePoolScope pool_;
-};
+using DateTest = testing::PoolTest;
 
 struct EqualsCase {
     double first;
