@@ -1,6 +1,6 @@
 #include "foundation/data/ITNList.h"
 
-#include <typeinfo>
+#include <cstring>
 
 #include "foundation/base/ArgumentChecks.h"
 #include "foundation/data/ITNIterator.h"
@@ -110,6 +110,14 @@ int32_t ITNList::LastIndexOf(ITNType* object, TNRange range)
             return i;
     }
     return -1;
+}
+
+void ITNList::CopyItems(ITNType* const* items, int32_t count, ITNType** buffer, TNRange range)
+{
+    base::CheckRange(range, static_cast<uint64_t>(count));
+    base::CheckLength(static_cast<int64_t>(range.length), buffer);
+    if (range.length != 0)
+        std::memcpy(buffer, items + range.start, range.length * sizeof(ITNType*));
 }
 
 List* ITNList::Sublist(TNRange range)

@@ -44,6 +44,10 @@ public:
     List* Sublist(TNRange range);
     // Autoreleased, from the last element to the first.
     ListIter* ReverseIterator();
+
+protected:
+    // GetItems of a list whose count elements lie in one array.
+    static void CopyItems(ITNType* const* items, int32_t count, ITNType** buffer, TNRange range);
 };
 
 } // namespace data

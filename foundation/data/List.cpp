@@ -98,10 +98,7 @@ int32_t List::Count()
 
 void List::GetItems(ITNType** buffer, TNRange range)
 {
-    base::CheckRange(range, static_cast<uint64_t>(count_));
-    base::CheckLength(static_cast<int64_t>(range.length), buffer);
-    if (range.length != 0)
-        std::memcpy(buffer, Items() + range.start, range.length * sizeof(ITNType*));
+    CopyItems(Items(), count_, buffer, range);
 }
 
 ITNType* List::ItemAt(int32_t index)

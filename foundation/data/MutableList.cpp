@@ -51,10 +51,7 @@ int32_t MutableList::Count()
 
 void MutableList::GetItems(ITNType** buffer, TNRange range)
 {
-    base::CheckRange(range, static_cast<uint64_t>(count_));
-    base::CheckLength(static_cast<int64_t>(range.length), buffer);
-    if (range.length != 0)
-        std::memcpy(buffer, items_ + range.start, range.length * sizeof(ITNType*));
+    CopyItems(items_, count_, buffer, range);
 }
 
 ITNType* MutableList::ItemAt(int32_t index)
