@@ -117,6 +117,28 @@ TEST_F(FileSystemWrapperTest, SuccessfulCalls)
     EXPECT_GT(total.QuadPart, 0u);
 }
 
+TEST_F(FileSystemWrapperTest, ShellFileOperationReportsTheReturnedValue)
+{
+    folder_.WriteFile(L"folder\\inner.txt", "");
+    // Lists of paths end in two NULs.
+    std::wstring from = existingFolder_ + L'\0';
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_NO_UI;
+    win32::SHFileOperation(&operation);
+    EXPECT_FALSE(folder_.Exists(L"folder"));
+    try {
+        win32::SHFileOperation(&operation);
+        ADD_FAILURE() << "no exception";
+    } catch (const system::TNSysError& error) {
+        EXPECT_NE(0, error.Code());
+        const std::string message = error.Message()->UTF8CString();
+        const std::string start = "SHFileOperation() failed <" + std::to_string(error.Code()) + ": ";
+        EXPECT_EQ(start, message.substr(0, start.size()));
+    }
+}
+
 TEST_F(FileSystemWrapperTest, LengthsOfTheBufferCalls)
 {
     // Too small a buffer: the length needed, NUL included, and no exception.

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/base/TNException.h"
+#include "foundation/data/ITNString.h"
+#include "foundation/base/AutoReleasePoolScope.h"
+
 #include "foundation/support/TemporaryFolder.h"
 #include "foundation/win32/ShellLibrary.h"
 
@@ -49,6 +58,49 @@ TEST(ShellPathTest, SpecialFoldersComeFromShell32)
     EXPECT_NE(0u, std::wcslen(buffer));
     ASSERT_NE(nullptr, gShell32Module);
     EXPECT_EQ(::GetModuleHandleW(L"shell32.dll"), *gShell32Module);
+}
+
+// Threads that meet at a function's first use all get the one address, and
+// the address is published to every thread.
+TEST(ShellLibraryTest, ConcurrentFirstUsesAgreeOnTheAddress)
+{
+    const ShellProc expected = reinterpret_cast<ShellProc>(
+        reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryW(L"shlwapi.dll"), "PathFileExistsW")));
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<ShellProc> cache{nullptr};
+        std::atomic<bool> go{false};
+        std::vector<ShellProc> seen(8, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&, i] {
+                while (!go) {
+                }
+                seen[i] = reinterpret_cast<ShellProc>(
+                    ShellFunction<decltype(&::PathFileExistsW)>(cache, ShellLibrary::Shlwapi, "PathFileExistsW"));
+            });
+        go = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        for (ShellProc address : seen)
+            EXPECT_EQ(expected, address);
+        EXPECT_EQ(expected, cache.load());
+    }
+}
+
+TEST(ShellLibraryTest, AFailedLookUpLeavesTheCacheEmptyForTheNextTry)
+{
+    base::AutoReleasePoolScope pool;
+    std::atomic<ShellProc> cache{nullptr};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            ResolveShellFunction(cache, ShellLibrary::Shlwapi, "NoSuchShellFunction");
+            ADD_FAILURE() << "no exception";
+        } catch (const base::TNException& error) {
+            const std::string message = error.Message()->UTF8CString();
+            EXPECT_EQ("GetProcAddress('NoSuchShellFunction') failed <", message.substr(0, 46)) << message;
+        }
+        EXPECT_EQ(nullptr, cache.load());
+    }
 }
 
 } // namespace
