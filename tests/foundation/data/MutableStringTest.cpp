@@ -117,6 +117,8 @@ const EditCase kEditCases[] = {
     {"AppendEncodedCString undecodable", [](MutableString* s) { s->AppendEncodedCString("\xC3", util::UTF8::Instance()); },
      L"abc", typeid(base::TNIllegalArgument), L"decode failed"},
     {"AppendFormat", [](MutableString* s) { s->AppendFormat("%d-%s", 7, "x"); }, L"abc7-x", kNone, L""},
+    {"AppendFormat null", [](MutableString* s) { s->AppendFormat(nullptr); }, L"abc", typeid(base::TNNullPtr), L""},
+    {"Append itself", [](MutableString* s) { s->Append(s); }, L"abcabc", kNone, L""},
     {"AppendInt", [](MutableString* s) { s->AppendInt(-12); }, L"abc-12", kNone, L""},
     {"AppendInt64 of the smallest", [](MutableString* s) { s->AppendInt64(INT64_MIN); },
      L"abc-9223372036854775808", kNone, L""},
