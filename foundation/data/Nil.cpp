@@ -7,9 +7,7 @@ namespace data {
 
 Nil* Nil::Instance()
 {
-    // Static storage without a destructor: lists may release it at unload.
-    alignas(Nil) static unsigned char storage[sizeof(Nil)];
-    static Nil* const instance = new (storage, Static) Nil();
+    static Nil* const instance = new (StaticStorageFor<Nil>(), Static) Nil();
     return instance;
 }
 
