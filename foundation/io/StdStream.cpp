@@ -1,7 +1,5 @@
 #include "foundation/io/StdStream.h"
 
-#include <new>
-
 #include "foundation/io/ChannelIO.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/Handles.h"
@@ -9,41 +7,31 @@
 namespace tnfoundation {
 namespace io {
 
-namespace {
-
-// An immortal channel in static storage, never destroyed.
-template <int32_t StdHandleId>
-StdStream* MakeStdStream(StdStream* (*make)(void* storage, int32_t stdHandleId))
-{
-    alignas(StdStream) static unsigned char storage[sizeof(StdStream)];
-    static StdStream* const stream = make(storage, StdHandleId);
-    return stream;
-}
-
-} // namespace
-
 StdStream::StdStream(int32_t stdHandleId) : stdHandleId_(stdHandleId)
 {
 }
 
-StdStream* StdStream::Make(void* storage, int32_t stdHandleId)
+template <int32_t StdHandleId>
+StdStream* StdStream::Instance()
 {
-    return new (storage, TNMemory::Static) StdStream(stdHandleId);
+    alignas(StdStream) static unsigned char storage[sizeof(StdStream)];
+    static StdStream* const stream = new (storage, Static) StdStream(StdHandleId);
+    return stream;
 }
 
 StdStream* StdStream::StdIn()
 {
-    return MakeStdStream<static_cast<int32_t>(STD_INPUT_HANDLE)>(&Make);
+    return Instance<static_cast<int32_t>(STD_INPUT_HANDLE)>();
 }
 
 StdStream* StdStream::StdOut()
 {
-    return MakeStdStream<static_cast<int32_t>(STD_OUTPUT_HANDLE)>(&Make);
+    return Instance<static_cast<int32_t>(STD_OUTPUT_HANDLE)>();
 }
 
 StdStream* StdStream::StdErr()
 {
-    return MakeStdStream<static_cast<int32_t>(STD_ERROR_HANDLE)>(&Make);
+    return Instance<static_cast<int32_t>(STD_ERROR_HANDLE)>();
 }
 
 uint32_t StdStream::Read(void* buffer, size_t count)

@@ -23,8 +23,9 @@ public:
 
 private:
     explicit StdStream(int32_t stdHandleId);
-    // The immortal channel for a handle number in static storage.
-    static StdStream* Make(void* storage, int32_t stdHandleId);
+    // The immortal channel of a handle number, in static storage.
+    template <int32_t StdHandleId>
+    static StdStream* Instance();
 
     int32_t stdHandleId_;
 };

@@ -31,8 +31,8 @@ StdStreamLog::~StdStreamLog()
 StdStreamLog* StdStreamLog::Standard()
 {
     // Never destroyed: the final drain at unload may still log.
-    alignas(StdStreamLog) static unsigned char storage[sizeof(StdStreamLog)];
-    static StdStreamLog* const standard = new (storage, TNMemory::Static) StdStreamLog(io::StdStream::StdErr());
+    static StdStreamLog* const standard =
+        new (StaticStorageFor<StdStreamLog>(), Static) StdStreamLog(io::StdStream::StdErr());
     return standard;
 }
 

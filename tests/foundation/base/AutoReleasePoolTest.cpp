@@ -291,6 +291,16 @@ TEST(AutoReleasePoolTest, ThreadEndReleasesEveryPoolOfTheThread)
     EXPECT_EQ(released, (std::vector<int32_t>{3, 2, 1}));
 }
 
+TEST(AutoReleasePoolTest, ThreadEndReleasesWhatItsIdlePoolHolds)
+{
+    std::vector<int32_t> released;
+    OnFreshThread([&released] {
+        ITNAutoReleasePool::Push()->Release();
+        ITNType::AutoRelease(new CountedObject(1, &released));
+    });
+    EXPECT_EQ(released, std::vector<int32_t>{1});
+}
+
 TEST(AutoReleasePoolTest, ObjectsOfManyThreadsAreAllFreed)
 {
     const int64_t live = CountedObject::Live();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -9,9 +10,11 @@
 #include "foundation/Ref.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
+#include "foundation/impl/AbstractLog.h"
 #include "foundation/impl/TNASCIIWrapper.h"
 #include "foundation/impl/TNLiteralCache.h"
 #include "foundation/util/ASCII.h"
+#include "foundation/util/Log.h"
 #include "foundation/util/UTF16.h"
 #include "foundation/support/PoolTest.h"
 
@@ -83,6 +86,19 @@ TEST_F(TNLiteralCacheTest, TextsWithTheSameSlotAreBothFound)
     EXPECT_EQ(TextOf(b), std::wstring(second.begin(), second.end()));
 }
 
+// A log that interns a literal for every line it writes, as a report path may.
+class InterningLog : public AbstractLog {
+public:
+    InterningLog() {}
+    void LogObject(int32_t, ITNType*) override {}
+    void LogV(int32_t, const char* format, va_list args) override
+    {
+        TNLiteralCache::Add("kept", 4);
+        std::vfprintf(stderr, format, args);
+        std::fputc('\n', stderr);
+    }
+};
+
 TEST(TNLiteralCacheDeathTest, The385thDistinctTextEndsTheProcess)
 {
     EXPECT_DEATH(
@@ -96,9 +112,11 @@ TEST(TNLiteralCacheDeathTest, The385thDistinctTextEndsTheProcess)
             if (TNLiteralCache::Add("kept", 4) != kept)
                 std::abort();
             std::fprintf(stderr, "table full\n");
+            // The report is made with the table's lock released.
+            util::SetDefaultLog(new InterningLog());
             TNLiteralCache::Add("one too many", 12);
         },
-        ::testing::AllOf(::testing::HasSubstr("table full"),
+        ::testing::AllOf(::testing::HasSubstr("table full"), ::testing::Not(::testing::HasSubstr(" : FATAL ")),
                          ::testing::ContainsRegex(
                              "Fatal error in tnfoundation::impl::TNLiteralCache::Add\r?\n - Literal Cache overrun!")));
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include <cstdio>
 
 #include "foundation/Ref.h"
@@ -11,6 +9,7 @@
 #include "foundation/impl/UTF16Builder.h"
 #include "foundation/util/Log.h"
 #include "foundation/util/StdStreamLog.h"
+#include "foundation/support/Benchmark.h"
 #include "foundation/support/TempFile.h"
 
 namespace tnfoundation {
@@ -18,32 +17,20 @@ namespace {
 
 // Figures, not checks: run with --gtest_also_run_disabled_tests --gtest_filter=*Benchmark*.
 
-template <class Body>
-double NanosecondsPerCall(int calls, Body body)
-{
-    LARGE_INTEGER frequency, start, end;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&start);
-    for (int i = 0; i < calls; ++i)
-        body();
-    ::QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) * 1e9 / static_cast<double>(frequency.QuadPart) / calls;
-}
-
 TEST(DISABLED_FormatAndLogBenchmark, PrintsFigures)
 {
     base::AutoReleasePoolScope pool;
     impl::UTF16BuilderT<255> out;
-    const double format = NanosecondsPerCall(200000, [&out] {
+    const double format = testing::NanosecondsPerCall(200000, [&out] {
         out.SetLength(0);
         data::ITNStringAppender::AppendFormat(&out, "%s=%d (%5.2f) %S\n", "key", 42, 3.5, L"wide");
     });
-    const double filtered = NanosecondsPerCall(1000000, [] { util::LogDebug("%d", 1); });
+    const double filtered = testing::NanosecondsPerCall(1000000, [] { util::LogDebug("%d", 1); });
     const testing::TempFile file;
     Ref<util::StdStreamLog> log(
         ITNType::Retain(util::StdStreamLog::Create(data::ITNString::Create(file.Path().c_str()), false)));
     util::SetDefaultLog(log);
-    const double written = NanosecondsPerCall(20000, [] { util::LogInfo("line %d of %s", 7, "the benchmark"); });
+    const double written = testing::NanosecondsPerCall(20000, [] { util::LogInfo("line %d of %s", 7, "the benchmark"); });
     util::SetDefaultLog(util::StdStreamLog::Standard());
     std::printf("format with four conversions: %.0f ns\n", format);
     std::printf("log line filtered out:        %.0f ns\n", filtered);
