@@ -11,27 +11,21 @@ namespace io {
 
 namespace {
 
-DWORD PageProtection(uint32_t mode)
-{
-    switch (mode) {
-    case Win32MappedMemory::ReadOnly:
-        return PAGE_READONLY;
-    case Win32MappedMemory::ReadWrite:
-        return PAGE_READWRITE;
-    default:
-        return PAGE_WRITECOPY;
-    }
-}
+// The page protection of the mapping and the access of its view for a mode.
+struct MappingAccess {
+    DWORD protection;
+    DWORD viewAccess;
+};
 
-DWORD ViewAccess(uint32_t mode)
+MappingAccess AccessFor(uint32_t mode)
 {
     switch (mode) {
     case Win32MappedMemory::ReadOnly:
-        return FILE_MAP_READ;
+        return {PAGE_READONLY, FILE_MAP_READ};
     case Win32MappedMemory::ReadWrite:
-        return FILE_MAP_WRITE;
+        return {PAGE_READWRITE, FILE_MAP_WRITE};
     default:
-        return FILE_MAP_COPY;
+        return {PAGE_WRITECOPY, FILE_MAP_COPY};
     }
 }
 
@@ -58,11 +52,12 @@ Win32MappedMemory* Win32MappedMemory::Map(ITNChannel* channel, uint32_t mode, in
     // A negative size would reach the system as a size of almost 4 GiB, and a
     // writable mapping grows its file to that.
     base::CheckSize(size);
+    const MappingAccess access = AccessFor(mode);
     Ref<Win32MappedMemory> memory(new Win32MappedMemory(mode));
-    const MappingHandle mapping(win32::CreateFileMapping(channel->Handle(), nullptr, PageProtection(mode), 0,
+    const MappingHandle mapping(win32::CreateFileMapping(channel->Handle(), nullptr, access.protection, 0,
                                                          static_cast<DWORD>(size), nullptr));
-    memory->view_ = static_cast<uint8_t*>(
-        win32::MapViewOfFile(mapping.Get(), ViewAccess(mode), 0, 0, static_cast<SIZE_T>(static_cast<int64_t>(size))));
+    memory->view_ = static_cast<uint8_t*>(win32::MapViewOfFile(mapping.Get(), access.viewAccess, 0, 0,
+                                                               static_cast<SIZE_T>(static_cast<int64_t>(size))));
     memory->length_ = static_cast<uint64_t>(size);
     return ITNType::AutoRelease(memory.Detach());
 }

@@ -136,18 +136,25 @@ TEST(MonitorWait, TimeOutBeyondTheMillisecondRangeWaitsForANotification)
     notifier.join();
 }
 
+// Two threads that each wait on the address for up to the seconds, then count themselves.
+std::vector<std::thread> StartTwoWaiters(const void* object, double seconds, std::atomic<int>& woken)
+{
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 2; ++i)
+        waiters.emplace_back([object, seconds, &woken] {
+            TNSynchronized guard(object);
+            guard.WaitFor(seconds);
+            ++woken;
+        });
+    AwaitWaiter(object, 2);
+    return waiters;
+}
+
 TEST(MonitorWait, NotifyWakesOneWaiter)
 {
     static int object;
     std::atomic<int> woken{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < 2; ++i)
-        waiters.emplace_back([&] {
-            TNSynchronized guard(&object);
-            guard.WaitFor(1.0);
-            ++woken;
-        });
-    AwaitWaiter(&object, 2);
+    std::vector<std::thread> waiters = StartTwoWaiters(&object, 1.0, woken);
     {
         TNSynchronized guard(&object);
         guard.Notify();
@@ -163,15 +170,8 @@ TEST(MonitorWait, NotifyAllWakesEveryWaiterAndIsResetByTheLast)
 {
     static int object;
     std::atomic<int> woken{0};
-    std::vector<std::thread> waiters;
     const auto start = Clock::now();
-    for (int i = 0; i < 2; ++i)
-        waiters.emplace_back([&] {
-            TNSynchronized guard(&object);
-            guard.WaitFor(10);
-            ++woken;
-        });
-    AwaitWaiter(&object, 2);
+    std::vector<std::thread> waiters = StartTwoWaiters(&object, 10, woken);
     {
         TNSynchronized guard(&object);
         guard.NotifyAll();
