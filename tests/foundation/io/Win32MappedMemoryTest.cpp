@@ -6,12 +6,12 @@
 #include "foundation/Ref.h"
 #include "foundation/data/Data.h"
 #include "foundation/data/ITNString.h"
+#include "foundation/data/ThrownException.h"
 #include "foundation/io/Win32FileChannel.h"
 #include "foundation/io/Win32MappedMemory.h"
 #include "foundation/support/PoolTest.h"
 #include "foundation/support/SysErrorCode.h"
 #include "foundation/support/TempFile.h"
-#include "foundation/data/ThrownException.h"
 
 namespace tnfoundation {
 namespace {

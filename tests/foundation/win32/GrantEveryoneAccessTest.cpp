@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <aclapi.h>
 
-#include "foundation/support/PoolTest.h"
 #include "foundation/data/ThrownException.h"
+#include "foundation/support/PoolTest.h"
 #include "foundation/win32/Events.h"
 #include "foundation/win32/GrantEveryoneAccess.h"
 
@@ -39,14 +39,8 @@ class GrantEveryoneAccess : public testing::PoolTest {
 TEST_F(GrantEveryoneAccess, AddsAnAllowingEntry)
 {
     const HANDLE event = win32::CreateEvent(TRUE, FALSE, nullptr, nullptr);
-    const DWORD before = EveryoneAccess(event);
-    const auto thrown = testing::ThrownBy([event] { win32::GrantEveryoneAccess(event, SE_KERNEL_OBJECT, SYNCHRONIZE); });
-    if (thrown.type != typeid(void).name()) {
-        ::CloseHandle(event);
-        GTEST_SKIP() << "the platform refuses access lists on events: " << thrown.type << " "
-                     << std::string(thrown.message.begin(), thrown.message.end());
-    }
-    EXPECT_EQ(before & SYNCHRONIZE, 0u);
+    EXPECT_EQ(EveryoneAccess(event) & SYNCHRONIZE, 0u);
+    win32::GrantEveryoneAccess(event, SE_KERNEL_OBJECT, SYNCHRONIZE);
     EXPECT_EQ(EveryoneAccess(event) & SYNCHRONIZE, static_cast<DWORD>(SYNCHRONIZE));
     ::CloseHandle(event);
 }
