@@ -4,6 +4,7 @@
 #include "foundation/base/ArgumentChecks.h"
 #include "foundation/data/Data.h"
 #include "foundation/io/ITNChannel.h"
+#include "foundation/system/Win32Domain.h"
 #include "foundation/win32/FileMapping.h"
 
 namespace tnfoundation {
@@ -52,9 +53,14 @@ Win32MappedMemory* Win32MappedMemory::Map(ITNChannel* channel, uint32_t mode, in
     // A negative size would reach the system as a size of almost 4 GiB, and a
     // writable mapping grows its file to that.
     base::CheckSize(size);
+    const HANDLE file = channel->Handle();
+    // The system would map fresh zeroed memory for INVALID_HANDLE_VALUE
+    // instead of the file of a closed channel.
+    if (file == INVALID_HANDLE_VALUE)
+        system::ThrowWin32CallError("CreateFileMapping", ERROR_INVALID_HANDLE);
     const MappingAccess access = AccessFor(mode);
     Ref<Win32MappedMemory> memory(new Win32MappedMemory(mode));
-    const MappingHandle mapping(win32::CreateFileMapping(channel->Handle(), nullptr, access.protection, 0,
+    const MappingHandle mapping(win32::CreateFileMapping(file, nullptr, access.protection, 0,
                                                          static_cast<DWORD>(size), nullptr));
     memory->view_ = static_cast<uint8_t*>(win32::MapViewOfFile(mapping.Get(), access.viewAccess, 0, 0,
                                                                static_cast<SIZE_T>(static_cast<int64_t>(size))));

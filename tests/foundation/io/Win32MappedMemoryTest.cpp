@@ -90,6 +90,16 @@ TEST_F(MappedMemory, ViewOutlivesTheChannel)
     EXPECT_EQ(TextOf(memory), "0123456789");
 }
 
+TEST_F(MappedMemory, ClosedChannelIsNotMappedAsFreshMemory)
+{
+    Win32FileChannel* channel = Open(0x3);
+    channel->Close();
+    const auto map = [channel] { Win32MappedMemory::Map(channel, Win32MappedMemory::ReadWrite, 0, 10); };
+    EXPECT_EQ(testing::SysErrorCode(map), ERROR_INVALID_HANDLE);
+    const std::wstring message = ThrownBy(map).message;
+    EXPECT_EQ(message.rfind(L"CreateFileMapping() failed <6: ", 0), 0u) << message;
+}
+
 TEST_F(MappedMemory, Failures)
 {
     const auto negative = ThrownBy([this] { Win32MappedMemory::Map(Open(0x3), Win32MappedMemory::ReadWrite, 0, -1); });
