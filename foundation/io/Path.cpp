@@ -60,6 +60,19 @@ void Canonicalize(ITNString* path, PathBuffer& buffer)
     win32::PathRemoveBackslash(buffer);
 }
 
+// The canonical path after shorten; "" for "".
+template <class Shorten>
+ITNString* ShortenedCanonical(ITNString* path, Shorten shorten)
+{
+    base::CheckNotNull(path);
+    if (path->Length() == 0)
+        return ITNString::Empty();
+    PathBuffer buffer;
+    Canonicalize(path, buffer);
+    shorten(buffer);
+    return ITNString::Create(buffer);
+}
+
 } // namespace
 
 ITNString* Path::Combine(ITNString* directory, ITNString* file)
@@ -114,24 +127,12 @@ ITNString* Path::AddExtension(ITNString* path, ITNString* extension)
 
 ITNString* Path::WithoutExtension(ITNString* path)
 {
-    base::CheckNotNull(path);
-    if (path->Length() == 0)
-        return ITNString::Empty();
-    PathBuffer buffer;
-    Canonicalize(path, buffer);
-    win32::PathRemoveExtension(buffer);
-    return ITNString::Create(buffer);
+    return ShortenedCanonical(path, [](wchar_t* buffer) { win32::PathRemoveExtension(buffer); });
 }
 
 ITNString* Path::Parent(ITNString* path)
 {
-    base::CheckNotNull(path);
-    if (path->Length() == 0)
-        return ITNString::Empty();
-    PathBuffer buffer;
-    Canonicalize(path, buffer);
-    win32::PathRemoveFileSpec(buffer);
-    return ITNString::Create(buffer);
+    return ShortenedCanonical(path, [](wchar_t* buffer) { win32::PathRemoveFileSpec(buffer); });
 }
 
 ITNString* Path::Extension(ITNString* path)

@@ -18,6 +18,7 @@
 #include "foundation/io/Path.h"
 #include "foundation/support/TemporaryFolder.h"
 #include "foundation/support/ExpectSysError.h"
+#include "foundation/support/HandleCount.h"
 #include "foundation/support/PoolTest.h"
 #include "foundation/util/Date.h"
 
@@ -383,25 +384,26 @@ TEST_F(JunctionTest, ReadJunctionGivesTheTargetsFullPath)
     EXPECT_STREQ(folder_.Child(L"folder").c_str(), File::ReadJunction(Child(L"link"))->UTF16CString());
 }
 
-TEST_F(JunctionTest, RemovingATreeRemovesJunctionsInsideNotTheirTargets)
+// Inside a tree or as the tree's top, a junction goes by itself and its
+// target keeps its contents.
+TEST_F(JunctionTest, RemovingATreeRemovesJunctionsNotTheirTargets)
 {
     folder_.WriteFile(L"folder\\kept.txt", "kept");
     folder_.MakeFolder(L"tree");
-    if (!MakeJunction(L"folder", L"tree\\link"))
-        GTEST_SKIP() << "no junctions here: " << refusal_;
-    File::RemoveDirectory(Child(L"tree"), true);
-    EXPECT_FALSE(folder_.Exists(L"tree"));
-    EXPECT_EQ("kept", folder_.ReadFile(L"folder\\kept.txt"));
-}
-
-TEST_F(JunctionTest, RemovingATreeWhoseTopIsAJunctionRemovesOnlyTheJunction)
-{
-    folder_.WriteFile(L"folder\\kept.txt", "kept");
-    if (!MakeJunction(L"folder", L"link"))
-        GTEST_SKIP() << "no junctions here: " << refusal_;
-    File::RemoveDirectory(Child(L"link"), true);
-    EXPECT_FALSE(folder_.Exists(L"link"));
-    EXPECT_EQ("kept", folder_.ReadFile(L"folder\\kept.txt"));
+    const struct {
+        const wchar_t* link;
+        const wchar_t* removed;
+    } cases[] = {
+        {L"tree\\link", L"tree"},
+        {L"link", L"link"},
+    };
+    for (const auto& c : cases) {
+        if (!MakeJunction(L"folder", c.link))
+            GTEST_SKIP() << "no junctions here: " << refusal_;
+        File::RemoveDirectory(Child(c.removed), true);
+        EXPECT_FALSE(folder_.Exists(c.removed)) << UTF8(c.link);
+        EXPECT_EQ("kept", folder_.ReadFile(L"folder\\kept.txt")) << UTF8(c.link);
+    }
 }
 
 // Every path that opens a file or a search, in success and in failure, gives
@@ -440,13 +442,11 @@ TEST_F(FileTest, NoHandleLeaks)
         }
     };
     exercise();  // first-use work (the shell library, literals) out of the count
-    DWORD before = 0;
-    ASSERT_TRUE(::GetProcessHandleCount(::GetCurrentProcess(), &before));
+    const uint32_t before = testing::ProcessHandleCount();
+    ASSERT_NE(0u, before);
     for (int i = 0; i < 200; ++i)
         exercise();
-    DWORD after = 0;
-    ASSERT_TRUE(::GetProcessHandleCount(::GetCurrentProcess(), &after));
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(before, testing::ProcessHandleCount());
 }
 
 } // namespace
