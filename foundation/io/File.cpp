@@ -47,9 +47,10 @@ const wchar_t* Text(ITNString* path)
     return path->UTF16CString();
 }
 
-ITNString* Literal(const char* text)
+// What the system puts before the target of a junction.
+ITNString* NativePrefix()
 {
-    return impl::TNLiteralCache::Add(text, static_cast<int32_t>(std::strlen(text)));
+    return impl::TNLiteralCache::Add("\\??\\", 4);
 }
 
 // size zeroed bytes from the current pool.
@@ -205,7 +206,7 @@ void File::RemoveTree(impl::UTF16Builder& folder)
 data::MutableList* File::List(ITNString* folder)
 {
     base::CheckNotNull(folder);
-    FindHandleHolder search(ITNString::Concat(folder, Literal("/*"))->UTF16CString());
+    FindHandleHolder search(ITNString::Concat(folder, impl::TNLiteralCache::Add("/*", 2))->UTF16CString());
     data::MutableList* names = data::MutableList::Create(0);
     do {
         if (search.IsDotEntry())
@@ -262,7 +263,7 @@ void File::CreateJunction(ITNString* target, ITNString* link)
 {
     win32::GetFileAttributes(Text(target));
     const wchar_t* linkText = Text(link);
-    ITNString* substituteName = ITNString::Concat(Literal("\\??\\"), Path::FullPath(target));
+    ITNString* substituteName = ITNString::Concat(NativePrefix(), Path::FullPath(target));
     const uint32_t size = MountPointRecord::SizeFor(substituteName);
     void* record = PoolBuffer(size);
     MountPointRecord::Build(substituteName, record, size);
@@ -289,7 +290,7 @@ ITNString* File::ReadJunction(ITNString* link)
     ITNString* name = MountPointRecord::SubstituteName(record, size);
     if (name == nullptr)
         base::ThrowExceptionF("'%@' is not a junction", link);
-    ITNString* prefix = Literal("\\??\\");
+    ITNString* prefix = NativePrefix();
     if (data::StringOperations::HasPrefix(name, prefix))
         name = ITNString::Substring(name, prefix->Length());
     folder.Close();

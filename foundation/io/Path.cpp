@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <cwchar>
 
 #include "foundation/base/ArgumentChecks.h"
@@ -26,11 +25,6 @@ namespace {
 
 // A buffer of the shell's path functions.
 using PathBuffer = wchar_t[MAX_PATH];
-
-ITNString* Literal(const char* text)
-{
-    return impl::TNLiteralCache::Add(text, static_cast<int32_t>(std::strlen(text)));
-}
 
 void SlashesToBackslashes(wchar_t* text)
 {
@@ -89,8 +83,8 @@ ITNString* Path::Combine(ITNString* directory, ITNString* file)
 ITNString* Path::Normalize(ITNString* path)
 {
     base::CheckNotNull(path);
-    static ITNString* const slash = Literal("/");
-    static ITNString* const backslash = Literal("\\");
+    static ITNString* const slash = impl::TNLiteralCache::Add("/", 1);
+    static ITNString* const backslash = impl::TNLiteralCache::Add("\\", 1);
     if (!StringOperations::HasSuffix(path, slash) && !StringOperations::HasPrefix(path, slash))
         return path;
     data::MutableString* copy = StringOperations::MutableCopy(path);
@@ -121,7 +115,8 @@ ITNString* Path::AddExtension(ITNString* path, ITNString* extension)
     PathBuffer buffer;
     Canonicalize(path, buffer);
     // A refusal leaves the path as it is.
-    win32::PathAddExtension(buffer, ITNString::Concat(Literal("."), extension)->UTF16CString());
+    ITNString* dotted = ITNString::Concat(impl::TNLiteralCache::Add(".", 1), extension);
+    win32::PathAddExtension(buffer, dotted->UTF16CString());
     return ITNString::Create(buffer);
 }
 

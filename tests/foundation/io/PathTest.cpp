@@ -55,7 +55,8 @@ TEST_F(PathTest, Combine)
          L"C:\\Program Files\\Common Files\\Sorvic\\Tarnel\\specifiers\\"},
     };
     for (const PathPairCase& c : cases)
-        EXPECT_EQ(std::wstring(c.result), TextOf(Path::Combine(S(c.first), S(c.second)))) << c.first << " + " << c.second;
+        EXPECT_EQ(std::wstring(c.result), TextOf(Path::Combine(S(c.first), S(c.second))))
+            << c.first << " + " << c.second;
 }
 
 TEST_F(PathTest, CombineRefusesResultsThatDoNotFitMaxPath)
@@ -108,7 +109,8 @@ struct PathCase {
 void ExpectResults(ITNString* (*operation)(ITNString*), const PathCase* begin, const PathCase* end)
 {
     for (const PathCase* c = begin; c != end; ++c)
-        EXPECT_EQ(std::wstring(c->result != nullptr ? c->result : L"<null string>"), TextOf(operation(S(c->path)))) << c->path;
+        EXPECT_EQ(std::wstring(c->result != nullptr ? c->result : L"<null string>"), TextOf(operation(S(c->path))))
+            << c->path;
 }
 
 template <size_t N>

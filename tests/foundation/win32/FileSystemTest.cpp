@@ -61,7 +61,8 @@ TEST_F(FileSystemWrapperTest, FailuresNameTheCallAndThePaths)
         {[&] { win32::RemoveDirectory(missing); }, 2, "RemoveDirectory('" + UTF8(missing_) + "') failed"},
         {[&] { win32::CopyFile(missing, inMissing, TRUE); }, 2,
          "CopyFile('" + UTF8(missing_) + ", " + UTF8(inMissing_) + "') failed"},
-        {[&] { win32::MoveFileEx(missing, file, 0); }, 2, "MoveFileEx('" + UTF8(missing_) + ", " + UTF8(file_) + "') failed"},
+        {[&] { win32::MoveFileEx(missing, file, 0); }, 2,
+         "MoveFileEx('" + UTF8(missing_) + ", " + UTF8(file_) + "') failed"},
         {[&] { win32::CreateHardLink(inMissing, file, nullptr); }, 3,
          "CreateHardLink('" + UTF8(inMissing_) + ", " + UTF8(file_) + "') failed"},
         {[&] { win32::GetFileAttributes(missing); }, 2, "GetFileAttributesW('" + UTF8(missing_) + "') failed"},
@@ -180,7 +181,8 @@ TEST_F(FileSystemWrapperTest, FindWalksEveryEntryAndEndsWithoutException)
 
 TEST_F(FileSystemWrapperTest, DeviceControlFailureNamesTheControlCode)
 {
-    const HANDLE file = win32::CreateFile(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        win32::CreateFile(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     char buffer[64];
     try {
         // A plain file is no reparse point.
