@@ -59,6 +59,23 @@ void SetWriteTime(const std::wstring& path, uint64_t fileTime)
     ::CloseHandle(handle);
 }
 
+// Holds a file open without sharing, so that it cannot be deleted meanwhile.
+class HeldFile {
+public:
+    explicit HeldFile(const std::wstring& path)
+        : handle_(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+        EXPECT_NE(INVALID_HANDLE_VALUE, handle_) << ::GetLastError();
+    }
+    ~HeldFile() { ::CloseHandle(handle_); }
+
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    HANDLE handle_;
+};
+
 std::vector<std::string> Names(data::MutableList* list)
 {
     std::vector<std::string> names;
@@ -229,6 +246,21 @@ TEST_F(FileTest, RemoveDirectoryRecursively)
     }
     EXPECT_TRUE(folder_.Exists(L"file.txt"));
     EXPECT_TRUE(folder_.Exists(L"folder"));
+}
+
+// A failure stops the removal where it stands: what was removed stays removed.
+TEST_F(FileTest, RemovingATreeStopsAtAnEntryThatCannotGo)
+{
+    folder_.MakeFolder(L"tree");
+    folder_.MakeFolder(L"tree\\sub");
+    folder_.WriteFile(L"tree\\sub\\held.txt", "held");
+    {
+        HeldFile held(folder_.Child(L"tree\\sub\\held.txt"));
+        EXPECT_THROW(File::RemoveDirectory(Child(L"tree"), true), system::TNSysError);
+        EXPECT_TRUE(folder_.Exists(L"tree\\sub\\held.txt"));
+    }
+    File::RemoveDirectory(Child(L"tree"), true);
+    EXPECT_FALSE(folder_.Exists(L"tree"));
 }
 
 TEST_F(FileTest, ListGivesTheBareNames)
@@ -420,6 +452,16 @@ TEST_F(FileTest, NoHandleLeaks)
         File::CreateDirectories(Child(L"tree\\a\\b"));
         File::WriteAll(Child(L"tree\\a\\b\\c.txt"), Bytes("c"), false);
         File::RemoveDirectory(Child(L"tree"), true);
+        // A removal that fails inside a search.
+        File::CreateDirectories(Child(L"held\\a"));
+        folder_.WriteFile(L"held\\a\\held.txt", "");
+        {
+            HeldFile held(folder_.Child(L"held\\a\\held.txt"));
+            try {
+                File::RemoveDirectory(Child(L"held"), true);
+            } catch (const base::TNException&) {
+            }
+        }
         for (auto failing : std::initializer_list<void (*)(ITNString*)>{
                  [](ITNString* missing) { File::ReadAll(missing, true); },
                  [](ITNString* missing) { File::List(missing); },
