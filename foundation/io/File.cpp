@@ -1,6 +1,5 @@
 #include "foundation/io/File.h"
 
-#include <cstring>
 #include <cwchar>
 
 #include "foundation/base/ArgumentChecks.h"
@@ -53,12 +52,10 @@ ITNString* NativePrefix()
     return impl::TNLiteralCache::Add("\\??\\", 4);
 }
 
-// size zeroed bytes from the current pool.
+// size zero-filled bytes, freed when the current pool drains.
 void* PoolBuffer(size_t size)
 {
-    void* buffer = base::ITNAutoReleasePool::Allocate(size, base::Malloc::Default());
-    std::memset(buffer, 0, size);
-    return buffer;
+    return base::ITNAutoReleasePool::Allocate(size, base::Malloc::Default());
 }
 
 // Byte-range locks over the whole file.
@@ -158,7 +155,7 @@ void File::RemoveDirectory(ITNString* path, bool recursive)
         RemoveLink(text, attributes);
         return;
     }
-    impl::UTF16Builder folder(0);
+    impl::UTF16Builder folder(MAX_PATH);
     folder.AppendChars(text, static_cast<int64_t>(std::wcslen(text)) + 1);
     RemoveTree(folder);
 }
