@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/base/ITNException.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
@@ -205,6 +209,30 @@ TEST_F(PathTest, FullPath)
     const std::wstring longPath = L"C:\\" + std::wstring(400, L'l');
     EXPECT_EQ(longPath, TextOf(Path::FullPath(S(longPath.c_str()))));
     EXPECT_THROW(Path::FullPath(S(L"")), system::TNSysError);
+}
+
+// Threads share only the literals and the shell functions' addresses; each
+// works in its own pool.
+TEST(PathThreadsTest, CombineAndNormalizeFromManyThreadsAtOnce)
+{
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&wrong, t] {
+            base::AutoReleasePoolScope pool;
+            const std::wstring file = L"f" + std::to_wstring(t) + L"/";
+            const std::wstring expected = L"\\a\\f" + std::to_wstring(t) + L"\\";
+            for (int i = 0; i < 500; ++i) {
+                base::AutoReleasePoolScope inner;
+                if (TextOf(Path::Combine(S(L"/a/"), S(file.c_str()))) != expected)
+                    ++wrong;
+                if (TextOf(Path::Parent(S(expected.c_str()))) != L"\\a")
+                    ++wrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, wrong);
 }
 
 TEST_F(PathTest, NullArgumentsAreNullPtr)
