@@ -225,24 +225,17 @@ TEST_F(FileTest, RemoveDirectoryRecursively)
     // Missing: nothing.
     File::RemoveDirectory(Child(L"missing"), true);
 
-    const struct {
-        const wchar_t* top;
-        const wchar_t* given;
-    } cases[] = {
-        {L"tree", L"tree"},
-        {L"tree", L"tree\\"},
-        {L"tree", L"tree/"},
-    };
-    for (const auto& c : cases) {
-        folder_.MakeFolder(c.top);
-        folder_.MakeFolder(std::wstring(c.top) + L"\\sub");
-        folder_.MakeFolder(std::wstring(c.top) + L"\\sub\\deeper");
-        folder_.MakeFolder(std::wstring(c.top) + L"\\empty");
-        folder_.WriteFile(std::wstring(c.top) + L"\\a.txt", "a");
-        folder_.WriteFile(std::wstring(c.top) + L"\\sub\\b.txt", "b");
-        folder_.WriteFile(std::wstring(c.top) + L"\\sub\\deeper\\c.txt", "c");
-        File::RemoveDirectory(Child(c.given), true);
-        EXPECT_FALSE(folder_.Exists(c.top)) << UTF8(c.given);
+    // The tree's path as given, with and without a trailing separator.
+    for (const wchar_t* given : {L"tree", L"tree\\", L"tree/"}) {
+        folder_.MakeFolder(L"tree");
+        folder_.MakeFolder(L"tree\\sub");
+        folder_.MakeFolder(L"tree\\sub\\deeper");
+        folder_.MakeFolder(L"tree\\empty");
+        folder_.WriteFile(L"tree\\a.txt", "a");
+        folder_.WriteFile(L"tree\\sub\\b.txt", "b");
+        folder_.WriteFile(L"tree\\sub\\deeper\\c.txt", "c");
+        File::RemoveDirectory(Child(given), true);
+        EXPECT_FALSE(folder_.Exists(L"tree")) << UTF8(given);
     }
     EXPECT_TRUE(folder_.Exists(L"file.txt"));
     EXPECT_TRUE(folder_.Exists(L"folder"));
