@@ -1,5 +1,6 @@
 #include "foundation/io/StdStream.h"
 
+#include "foundation/io/ChannelIO.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/Handles.h"
 
@@ -38,7 +39,7 @@ uint32_t StdStream::Read(void* buffer, size_t count)
     const HANDLE handle = Handle();
     if (handle == nullptr)
         return 0;
-    return win32::ReadFile(handle, buffer, static_cast<DWORD>(count), nullptr);
+    return win32::ReadFile(handle, buffer, TransferCount(count), nullptr);
 }
 
 uint32_t StdStream::Write(const void* bytes, size_t count)
@@ -48,7 +49,7 @@ uint32_t StdStream::Write(const void* bytes, size_t count)
         return 0;
     // A redirected stream shared with other writers: append behind them.
     ::SetFilePointer(handle, 0, nullptr, FILE_END);
-    return win32::WriteFile(handle, bytes, static_cast<DWORD>(count), nullptr);
+    return win32::WriteFile(handle, bytes, TransferCount(count), nullptr);
 }
 
 void StdStream::Flush()
@@ -58,8 +59,11 @@ void StdStream::Flush()
 void StdStream::Close()
 {
     const HANDLE handle = Handle();
-    if (handle != nullptr)
-        win32::CloseHandle(handle);
+    if (handle == nullptr)
+        return;
+    // The process forgets the handle first: its number may soon name another object.
+    win32::SetStdHandle(static_cast<DWORD>(stdHandleId_), nullptr);
+    win32::CloseHandle(handle);
 }
 
 HANDLE StdStream::Handle()

@@ -2,6 +2,7 @@
 
 #include "foundation/base/ArgumentChecks.h"
 #include "foundation/data/ITNString.h"
+#include "foundation/io/ChannelIO.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/Handles.h"
 
@@ -78,14 +79,14 @@ Win32FileChannel::~Win32FileChannel()
 
 uint32_t Win32FileChannel::Read(void* buffer, size_t count)
 {
-    return win32::ReadFile(handle_, buffer, static_cast<DWORD>(count), nullptr);
+    return win32::ReadFile(handle_, buffer, TransferCount(count), nullptr);
 }
 
 uint32_t Win32FileChannel::Write(const void* bytes, size_t count)
 {
     if (flags_ & OpenAppend)
         win32::SetFilePointerEx(handle_, 0, FILE_END);
-    return win32::WriteFile(handle_, bytes, static_cast<DWORD>(count), nullptr);
+    return win32::WriteFile(handle_, bytes, TransferCount(count), nullptr);
 }
 
 void Win32FileChannel::Flush()

@@ -4,9 +4,12 @@
 
 #include "foundation/base/FatalError.h"
 #include "foundation/base/TNException.h"
+#include "foundation/system/Win32Domain.h"
 #include "foundation/thread/SpinLock.h"
+#include "foundation/util/Date.h"
 #include "foundation/win32/Events.h"
 #include "foundation/win32/Handles.h"
+#include "foundation/win32/TimeConversions.h"
 
 namespace tnfoundation {
 namespace thread {
@@ -94,6 +97,59 @@ void SyncBlock::Destroy()
     ::DeleteCriticalSection(&section_);
     win32::CloseValidHandle(notifyAll_);
     win32::CloseValidHandle(notifyOne_);
+}
+
+bool SyncBlock::Wait(uint32_t milliseconds)
+{
+    ++waiters_;
+    const int32_t levels = lockCount_;
+    for (int32_t i = 0; i < levels; ++i) {
+        --lockCount_;
+        ::LeaveCriticalSection(&section_);
+    }
+    const HANDLE events[2] = {notifyOne_, notifyAll_};
+    const DWORD result = ::WaitForMultipleObjects(2, events, FALSE, milliseconds);
+    const DWORD error = result == WAIT_FAILED ? ::GetLastError() : 0;
+    for (int32_t i = 0; i < levels; ++i) {
+        ::EnterCriticalSection(&section_);
+        ++lockCount_;
+    }
+    switch (result) {
+    case WAIT_OBJECT_0:
+        --waiters_;
+        return true;
+    case WAIT_OBJECT_0 + 1:
+        // The manual-reset event stays signalled until the last waiter wakes.
+        if (waiters_ == 1) {
+            try {
+                win32::ResetEvent(notifyAll_);
+            } catch (...) {
+                --waiters_;
+                throw;
+            }
+        }
+        --waiters_;
+        return true;
+    case WAIT_TIMEOUT:
+        --waiters_;
+        return false;
+    default:
+        --waiters_;
+        system::ThrowWin32CallError("WaitForMultipleObjects", static_cast<int32_t>(error));
+    }
+}
+
+bool SyncBlock::WaitFor(double seconds)
+{
+    return Wait(win32::SecondsToTimeoutMs(seconds));
+}
+
+bool SyncBlock::WaitUntil(double time)
+{
+    const double remaining = time - util::NowSeconds();
+    if (!(remaining > 0))
+        return false;
+    return Wait(win32::SecondsToTimeoutMs(remaining));
 }
 
 MonitorRecord* ITNMonitor::Enter(const void* object)

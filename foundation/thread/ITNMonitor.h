@@ -17,6 +17,14 @@ struct SyncBlock {
 
     void Init();
     void Destroy();
+
+    // Called by the owner of section_: gives up every level it holds, waits
+    // for a notification, then holds as many levels again. True when
+    // notified, false on time-out.
+    bool Wait(uint32_t milliseconds);
+    bool WaitFor(double seconds);
+    // time: seconds since 1970; a time already past is false at once.
+    bool WaitUntil(double time);
 };
 
 // A monitor bound to an address while somebody holds or waits for it, and

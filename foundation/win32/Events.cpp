@@ -13,5 +13,31 @@ HANDLE CreateEvent(BOOL manualReset, BOOL initialState, SECURITY_ATTRIBUTES* sec
     return event;
 }
 
+HANDLE OpenEvent(DWORD access, BOOL inherit, const wchar_t* name)
+{
+    const HANDLE event = ::OpenEventW(access, inherit, name);
+    if (event == nullptr)
+        ThrowLastError("OpenEvent");
+    return event;
+}
+
+void SetEvent(HANDLE event)
+{
+    if (!::SetEvent(event))
+        ThrowLastError("SetEvent");
+}
+
+void ResetEvent(HANDLE event)
+{
+    if (!::ResetEvent(event))
+        ThrowLastError("ResetEvent");
+}
+
+void PulseEvent(HANDLE event)
+{
+    if (!::PulseEvent(event))
+        ThrowLastError("PulseEvent");
+}
+
 } // namespace win32
 } // namespace tnfoundation

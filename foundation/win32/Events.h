@@ -8,6 +8,10 @@ namespace win32 {
 // Wrappers that throw a Win32-domain error naming the call when it fails.
 
 HANDLE CreateEvent(BOOL manualReset, BOOL initialState, SECURITY_ATTRIBUTES* security, const wchar_t* name);
+HANDLE OpenEvent(DWORD access, BOOL inherit, const wchar_t* name);
+void SetEvent(HANDLE event);
+void ResetEvent(HANDLE event);
+void PulseEvent(HANDLE event);
 
 } // namespace win32
 } // namespace tnfoundation

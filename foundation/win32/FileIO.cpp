@@ -61,5 +61,36 @@ void SetEndOfFile(HANDLE handle)
         ThrowLastError("SetEndOfFile");
 }
 
+DWORD ReadPipe(HANDLE handle, void* buffer, DWORD count, OVERLAPPED* overlapped)
+{
+    DWORD read = 0;
+    if (!::ReadFile(handle, buffer, count, &read, overlapped)) {
+        if (::GetLastError() == ERROR_BROKEN_PIPE)
+            return 0;
+        ThrowLastError("ReadFile");
+    }
+    return read;
+}
+
+void LockFileEx(HANDLE handle, DWORD flags, DWORD countLow, DWORD countHigh, OVERLAPPED* overlapped)
+{
+    if (!::LockFileEx(handle, flags, 0, countLow, countHigh, overlapped))
+        ThrowLastError("LockFileEx");
+}
+
+void UnlockFile(HANDLE handle, DWORD offsetLow, DWORD offsetHigh, DWORD countLow, DWORD countHigh)
+{
+    if (!::UnlockFile(handle, offsetLow, offsetHigh, countLow, countHigh))
+        ThrowLastError("UnlockFile");
+}
+
+DWORD GetOverlappedResult(HANDLE handle, OVERLAPPED* overlapped, BOOL wait)
+{
+    DWORD transferred = 0;
+    if (!::GetOverlappedResult(handle, overlapped, &transferred, wait))
+        ThrowLastError("GetOverlappedResult");
+    return transferred;
+}
+
 } // namespace win32
 } // namespace tnfoundation

@@ -20,5 +20,13 @@ int64_t GetFileSizeEx(HANDLE handle);
 int64_t SetFilePointerEx(HANDLE handle, int64_t distance, DWORD method);
 void SetEndOfFile(HANDLE handle);
 
+// ReadFile on a pipe: 0 when the writing end is closed.
+DWORD ReadPipe(HANDLE handle, void* buffer, DWORD count, OVERLAPPED* overlapped);
+// Locks countLow/countHigh bytes from the offset in overlapped.
+void LockFileEx(HANDLE handle, DWORD flags, DWORD countLow, DWORD countHigh, OVERLAPPED* overlapped);
+void UnlockFile(HANDLE handle, DWORD offsetLow, DWORD offsetHigh, DWORD countLow, DWORD countHigh);
+// The count transferred.
+DWORD GetOverlappedResult(HANDLE handle, OVERLAPPED* overlapped, BOOL wait);
+
 } // namespace win32
 } // namespace tnfoundation

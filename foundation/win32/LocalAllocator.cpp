@@ -1,0 +1,39 @@
+#include "foundation/win32/LocalAllocator.h"
+
+#include <windows.h>
+
+#include "foundation/base/TNException.h"
+
+namespace tnfoundation {
+namespace win32 {
+
+LocalAllocator* LocalAllocator::Default()
+{
+    static LocalAllocator* const instance = new (StaticStorageFor<LocalAllocator>(), Static) LocalAllocator();
+    return instance;
+}
+
+void* LocalAllocator::Allocate(size_t size)
+{
+    void* const memory = ::LocalAlloc(LMEM_ZEROINIT, size);
+    if (memory == nullptr && size != 0)
+        base::ThrowOutOfMemory();
+    return memory;
+}
+
+void LocalAllocator::Free(void* memory)
+{
+    ::LocalFree(memory);
+}
+
+void* LocalAllocator::Reallocate(void* memory, size_t size)
+{
+    // Without LMEM_MOVEABLE a fixed block cannot grow beyond its place.
+    void* const resized = ::LocalReAlloc(memory, size, LMEM_MOVEABLE | LMEM_ZEROINIT);
+    if (resized == nullptr && size != 0)
+        base::ThrowOutOfMemory();
+    return resized;
+}
+
+} // namespace win32
+} // namespace tnfoundation

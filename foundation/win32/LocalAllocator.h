@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/base/ITNAllocator.h"
+
+namespace tnfoundation {
+namespace win32 {
+
+// The Win32 local heap (LocalAlloc, LocalReAlloc, LocalFree): the memory that
+// security functions hand out.
+class LocalAllocator : public base::ITNAllocator {
+public:
+    // The one instance, immortal.
+    static LocalAllocator* Default();
+
+    // Zero-filled; TNOutOfMemory when a non-zero size gets nothing.
+    void* Allocate(size_t size) override;
+    void Free(void* memory) override;
+    // The block may move; bytes added are zero.
+    void* Reallocate(void* memory, size_t size) override;
+
+private:
+    LocalAllocator() noexcept {}
+};
+
+} // namespace win32
+} // namespace tnfoundation

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+namespace tnfoundation {
+namespace win32 {
+
+// Wrappers that throw a Win32-domain error naming the call when it fails.
+
+HANDLE CreateMutex(BOOL initialOwner, SECURITY_ATTRIBUTES* security, const wchar_t* name);
+HANDLE OpenMutex(DWORD access, BOOL inherit, const wchar_t* name);
+void ReleaseMutex(HANDLE mutex);
+
+} // namespace win32
+} // namespace tnfoundation

@@ -1,0 +1,67 @@
+#include "foundation/support/HandleCount.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace tnfoundation {
+namespace testing {
+
+namespace {
+
+// The system handle table as NtQuerySystemInformation(SystemHandleInformation) gives it.
+struct SystemHandleEntry {
+    ULONG ownerProcessId;
+    BYTE objectType;
+    BYTE flags;
+    USHORT value;
+    void* object;
+    ACCESS_MASK access;
+};
+
+struct SystemHandleTable {
+    ULONG count;
+    SystemHandleEntry entries[1];
+};
+
+constexpr ULONG kSystemHandleInformation = 16;
+constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+
+using QuerySystemInformation = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+
+uint32_t CountInSystemTable()
+{
+    const auto query = reinterpret_cast<QuerySystemInformation>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (query == nullptr)
+        return 0;
+    std::vector<char> buffer(1 << 16);
+    ULONG length = 0;
+    LONG status;
+    while ((status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &length)) ==
+           kInfoLengthMismatch)
+        buffer.resize(buffer.size() * 2);
+    if (status != 0)
+        return 0;
+    const auto* table = reinterpret_cast<const SystemHandleTable*>(buffer.data());
+    const DWORD self = ::GetCurrentProcessId();
+    uint32_t count = 0;
+    for (ULONG i = 0; i < table->count; ++i) {
+        if (table->entries[i].ownerProcessId == self)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+uint32_t ProcessHandleCount()
+{
+    DWORD count = 0;
+    if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count != 0)
+        return count;
+    return CountInSystemTable();
+}
+
+} // namespace testing
+} // namespace tnfoundation

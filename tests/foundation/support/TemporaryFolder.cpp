@@ -1,0 +1,88 @@
+#include "foundation/support/TemporaryFolder.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "foundation/data/ITNString.h"
+
+namespace tnfoundation {
+namespace testing {
+
+TemporaryFolder::TemporaryFolder()
+{
+    static std::atomic<int> counter{0};
+    wchar_t temp[MAX_PATH];
+    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
+    path_.assign(temp, length);
+    if (!path_.empty() && path_.back() == L'\\')
+        path_.pop_back();
+    path_ += L"\\tnfoundation-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
+             L"-" + std::to_wstring(::GetTickCount());
+    EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr)) << ::GetLastError();
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    // The shell's delete wants a list of paths ending in two NULs.
+    std::wstring paths = path_;
+    paths.push_back(L'\0');
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = paths.c_str();
+    operation.fFlags = FOF_NO_UI;
+    ::SHFileOperationW(&operation);
+}
+
+std::wstring TemporaryFolder::Child(const std::wstring& name) const
+{
+    return path_ + L"\\" + name;
+}
+
+data::ITNString* TemporaryFolder::ChildString(const std::wstring& name) const
+{
+    return data::ITNString::Create(Child(name).c_str());
+}
+
+void TemporaryFolder::WriteFile(const std::wstring& name, const std::string& bytes) const
+{
+    const HANDLE file =
+        ::CreateFileW(Child(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << ::GetLastError();
+    DWORD written = 0;
+    EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ::CloseHandle(file);
+}
+
+std::string TemporaryFolder::ReadFile(const std::wstring& name) const
+{
+    const HANDLE file = ::CreateFileW(Child(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot open the file: " << ::GetLastError();
+        return std::string();
+    }
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+void TemporaryFolder::MakeFolder(const std::wstring& name) const
+{
+    EXPECT_TRUE(::CreateDirectoryW(Child(name).c_str(), nullptr)) << ::GetLastError();
+}
+
+bool TemporaryFolder::Exists(const std::wstring& name) const
+{
+    return ::GetFileAttributesW(Child(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace testing
+} // namespace tnfoundation

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace tnfoundation {
+namespace data { class ITNString; }
+
+namespace testing {
+
+// A new empty folder below the system's temporary folder for one test,
+// removed with everything in it when the test ends. Made and removed with
+// plain Windows calls, so that it does not depend on the code under test.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    // Without a trailing backslash.
+    const std::wstring& Path() const { return path_; }
+    // The folder's path, "\" and the relative name.
+    std::wstring Child(const std::wstring& name) const;
+    // The same as an autoreleased string.
+    data::ITNString* ChildString(const std::wstring& name) const;
+    // Creates or replaces the file with the bytes.
+    void WriteFile(const std::wstring& name, const std::string& bytes) const;
+    // The file's bytes.
+    std::string ReadFile(const std::wstring& name) const;
+    void MakeFolder(const std::wstring& name) const;
+    bool Exists(const std::wstring& name) const;
+
+private:
+    std::wstring path_;
+};
+
+} // namespace testing
+} // namespace tnfoundation
