@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/base/ArgumentChecks.h"
+#include "foundation/data/Data.h"
 #include "foundation/data/ITNStringAppender.h"
 
 namespace tnfoundation {
@@ -67,6 +68,12 @@ void ITNData::GetBytes(void* buffer, TNRange range)
     base::CheckLength(static_cast<int64_t>(range.length), buffer);
     if (range.length != 0)
         std::memcpy(buffer, Bytes() + range.start, range.length);
+}
+
+ITNData* ITNData::Subdata(TNRange range)
+{
+    base::CheckRange(range, Length());
+    return Data::Create(Bytes() + range.start, static_cast<int64_t>(range.length));
 }
 
 } // namespace data

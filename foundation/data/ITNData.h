@@ -26,6 +26,8 @@ public:
     void GetBytes(void* buffer);
     // The range's bytes into buffer.
     void GetBytes(void* buffer, TNRange range);
+    // A copy of the range's bytes, autoreleased.
+    ITNData* Subdata(TNRange range);
 
 protected:
     ITNData() noexcept {}

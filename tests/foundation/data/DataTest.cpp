@@ -79,6 +79,31 @@ TEST_F(DataTest, ArgumentChecks)
     EXPECT_EQ(negative.message, L"length < 0");
 }
 
+TEST_F(DataTest, SubdataCopiesTheRange)
+{
+    struct Case {
+        data::TNRange range;
+        const char* bytes;  // null: the range is refused
+    };
+    const Case cases[] = {
+        {data::TNRange(0, 7), "abcdefg"}, {data::TNRange(2, 3), "cde"}, {data::TNRange(7, 0), ""},
+        {data::TNRange(6, 2), nullptr},   {data::TNRange(8, 0), nullptr},
+    };
+    MutableData* editable = MutableData::Create(0);
+    editable->AppendBytes("abcdefg", 7);
+    for (ITNData* source : {static_cast<ITNData*>(Data::Create("abcdefg", 7)), static_cast<ITNData*>(editable)}) {
+        for (const Case& c : cases) {
+            if (c.bytes == nullptr) {
+                EXPECT_EQ(ThrownBy([&] { source->Subdata(c.range); }).type, typeid(base::TNOutOfRange).name());
+                continue;
+            }
+            ITNData* part = source->Subdata(c.range);
+            EXPECT_NE(part, source);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(part->Bytes()), part->Length()), c.bytes);
+        }
+    }
+}
+
 TEST_F(DataTest, CloneIsTheObjectItself)
 {
     for (int64_t length : {int64_t{3}, Data::kLargeLength}) {
