@@ -382,6 +382,8 @@ TEST_F(FileTest, NullPathsAreNullPtr)
     EXPECT_THROW(File::WriteAll(nullptr, Bytes("x"), false), base::TNNullPtr);
     EXPECT_THROW(File::CreateJunction(nullptr, Child(L"x")), base::TNNullPtr);
     EXPECT_THROW(File::CreateJunction(Child(L"folder"), nullptr), base::TNNullPtr);
+    // Before the target is looked at.
+    EXPECT_THROW(File::CreateJunction(Child(L"missing"), nullptr), base::TNNullPtr);
     EXPECT_THROW(File::ReadJunction(nullptr), base::TNNullPtr);
     EXPECT_TRUE(folder_.Exists(L"file.txt"));
 }
