@@ -130,6 +130,9 @@ TEST_F(FileTest, ModificationTimeOfFilesAndFolders)
     const std::wstring folder = folder_.Child(L"folder");
     SetWriteTime(folder, kFileTimeOf1970 + 10000000000ull);
     EXPECT_EQ(1000.0, File::ModificationTime(Child(L"folder"))->TimeInterval());
+    // Folder texts that end in a separator, as the manifest folders do.
+    EXPECT_EQ(1000.0, File::ModificationTime(Child(L"folder\\"))->TimeInterval());
+    EXPECT_EQ(1000.0, File::ModificationTime(Child(L"folder/"))->TimeInterval());
 
     // A new entry changes the folder's time; rewriting a file in place does not.
     folder_.WriteFile(L"folder\\inner.txt", "first");
