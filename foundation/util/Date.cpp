@@ -74,7 +74,9 @@ void Date::Describe(data::ITNStringAppender& out)
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const double seconds = TimeInterval();
-    if (seconds >= kFirstTime && seconds <= kLastTime) {
+    // The range holds every value whose truncation toward zero the runtime
+    // converts (a fraction before 1970 truncates to 0); NaN lies outside it.
+    if (seconds > kFirstTime - 1.0 && seconds < kLastTime + 1.0) {
         const __time64_t time = static_cast<__time64_t>(seconds);
         struct tm local;
         if (_localtime64_s(&local, &time) == 0 && local.tm_wday >= 0 && local.tm_wday <= 6 && local.tm_mon >= 0 &&

@@ -161,6 +161,8 @@ TEST_F(DateDescribeTest, WritesTheLocalTimeWithoutNewline)
         {0.0, "Thu Jan 01 00:00:00 1970"},          {0.9, "Thu Jan 01 00:00:00 1970"},
         {31536000.0, "Fri Jan 01 00:00:00 1971"},   {951782400.0, "Tue Feb 29 00:00:00 2000"},
         {1e9, "Sun Sep 09 01:46:40 2001"},          {32535215999.0, "Wed Dec 31 23:59:59 3000"},
+        // Truncated toward zero first.
+        {-0.5, "Thu Jan 01 00:00:00 1970"},         {32535215999.5, "Wed Dec 31 23:59:59 3000"},
         // Outside what the runtime converts; never a crash.
         {-1.0, "<date out of range>"},              {32535216000.0, "<date out of range>"},
         {1e300, "<date out of range>"},             {-1e300, "<date out of range>"},
