@@ -258,8 +258,9 @@ void File::WriteAll(ITNString* path, data::ITNData* data, bool lock)
 
 void File::CreateJunction(ITNString* target, ITNString* link)
 {
-    win32::GetFileAttributes(Text(target));
+    const wchar_t* targetText = Text(target);
     const wchar_t* linkText = Text(link);
+    win32::GetFileAttributes(targetText);
     ITNString* substituteName = ITNString::Concat(NativePrefix(), Path::FullPath(target));
     const uint32_t size = MountPointRecord::SizeFor(substituteName);
     void* record = PoolBuffer(size);

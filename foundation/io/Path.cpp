@@ -74,7 +74,10 @@ ITNString* Path::Combine(ITNString* directory, ITNString* file)
     ITNString* normalDirectory = Normalize(directory);
     ITNString* normalFile = Normalize(file);
     PathBuffer buffer;
-    if (win32::PathCombine(buffer, normalDirectory->UTF16CString(), normalFile->UTF16CString()) == nullptr)
+    // The shell cuts a part that it takes whole (the directory with an empty
+    // file, or an absolute file) to its buffer instead of refusing it.
+    if (normalDirectory->Length() >= MAX_PATH || normalFile->Length() >= MAX_PATH ||
+        win32::PathCombine(buffer, normalDirectory->UTF16CString(), normalFile->UTF16CString()) == nullptr)
         base::ThrowExceptionF("PathCombine('%@, %@') failed", normalDirectory, normalFile);
     SlashesToBackslashes(buffer);
     return ITNString::Create(buffer);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -19,6 +20,17 @@ constexpr double kFirstTime = 0.0;
 constexpr double kLastTime = 32535215999.0;
 
 constexpr char kOutOfRange[] = "<date out of range>";
+
+// A value truncated toward zero to 64 bits; what has no 64-bit value (NaN,
+// the infinities, 2^63 and beyond) gives the lowest one, as the processor's
+// own conversion does, instead of an undefined conversion.
+int64_t Truncated(double value)
+{
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (value >= -kLimit && value < kLimit)
+        return static_cast<int64_t>(value);
+    return INT64_MIN;
+}
 
 } // namespace
 
@@ -62,7 +74,7 @@ bool Date::Equals(ITNType* other)
 
 uint32_t Date::Hash()
 {
-    return static_cast<uint32_t>(static_cast<int64_t>(TimeInterval()));
+    return static_cast<uint32_t>(Truncated(TimeInterval()));
 }
 
 void Date::Describe(data::ITNStringAppender& out)
@@ -74,7 +86,9 @@ void Date::Describe(data::ITNStringAppender& out)
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const double seconds = TimeInterval();
-    if (seconds >= kFirstTime && seconds <= kLastTime) {
+    // The range holds every value whose truncation toward zero the runtime
+    // converts (a fraction before 1970 truncates to 0); NaN lies outside it.
+    if (seconds > kFirstTime - 1.0 && seconds < kLastTime + 1.0) {
         const __time64_t time = static_cast<__time64_t>(seconds);
         struct tm local;
         if (_localtime64_s(&local, &time) == 0 && local.tm_wday >= 0 && local.tm_wday <= 6 && local.tm_mon >= 0 &&
@@ -98,7 +112,7 @@ double Date::TimeInterval()
 int64_t Date::Milliseconds()
 {
     const double milliseconds = TimeInterval() * 1000.0;
-    return milliseconds >= 0 ? static_cast<int64_t>(milliseconds + 0.5) : static_cast<int64_t>(milliseconds - 0.5);
+    return Truncated(milliseconds >= 0 ? milliseconds + 0.5 : milliseconds - 0.5);
 }
 
 double NowSeconds()

@@ -23,8 +23,9 @@ public:
     bool Equals(ITNType* other) override;
     // The low 32 bits of the seconds truncated toward zero.
     uint32_t Hash() override;
-    // The local time as "Thu Jan 01 00:00:00 1970" (24 characters); a time
-    // before 1970 or after the year 3000 as "<date out of range>".
+    // The local time of the seconds truncated toward zero, as
+    // "Thu Jan 01 00:00:00 1970" (24 characters); whole seconds before 1970 or
+    // after the year 3000 as "<date out of range>".
     void Describe(data::ITNStringAppender& out) override;
     double TimeInterval() override;
     int64_t Milliseconds() override;

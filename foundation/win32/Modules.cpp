@@ -46,7 +46,7 @@ HMODULE GetModuleHandleEx(DWORD flags, const wchar_t* name)
 void SetDllDirectory(const wchar_t* path)
 {
     if (!::SetDllDirectoryW(path))
-        ThrowLastError("SetDllDirectory");
+        ThrowLastErrorF("SetDllDirectory('%S') failed", path);
 }
 
 } // namespace win32

@@ -130,6 +130,9 @@ TEST_F(FileTest, ModificationTimeOfFilesAndFolders)
     const std::wstring folder = folder_.Child(L"folder");
     SetWriteTime(folder, kFileTimeOf1970 + 10000000000ull);
     EXPECT_EQ(1000.0, File::ModificationTime(Child(L"folder"))->TimeInterval());
+    // Folder texts that end in a separator, as the manifest folders do.
+    EXPECT_EQ(1000.0, File::ModificationTime(Child(L"folder\\"))->TimeInterval());
+    EXPECT_EQ(1000.0, File::ModificationTime(Child(L"folder/"))->TimeInterval());
 
     // A new entry changes the folder's time; rewriting a file in place does not.
     folder_.WriteFile(L"folder\\inner.txt", "first");
@@ -382,6 +385,8 @@ TEST_F(FileTest, NullPathsAreNullPtr)
     EXPECT_THROW(File::WriteAll(nullptr, Bytes("x"), false), base::TNNullPtr);
     EXPECT_THROW(File::CreateJunction(nullptr, Child(L"x")), base::TNNullPtr);
     EXPECT_THROW(File::CreateJunction(Child(L"folder"), nullptr), base::TNNullPtr);
+    // Before the target is looked at.
+    EXPECT_THROW(File::CreateJunction(Child(L"missing"), nullptr), base::TNNullPtr);
     EXPECT_THROW(File::ReadJunction(nullptr), base::TNNullPtr);
     EXPECT_TRUE(folder_.Exists(L"file.txt"));
 }

@@ -76,10 +76,28 @@ TEST_F(PathTest, CombineRefusesResultsThatDoNotFitMaxPath)
     } catch (const base::TNException& error) {
         EXPECT_EQ("PathCombine('D:\\" + std::string(250, 'd') + ", ffffff') failed", MessageOf(error));
     }
-    // Inputs longer than the buffer are refused, not overrun.
+    // Inputs longer than the buffer are refused, neither overrun nor cut.
     const std::wstring huge = L"D:\\" + std::wstring(400, L'h');
-    EXPECT_THROW(Path::Combine(S(huge.c_str()), S(L"f")), base::TNException);
-    EXPECT_THROW(Path::Combine(S(L"D:\\a"), S(huge.substr(3).c_str())), base::TNException);
+    const std::wstring justTooLong = L"D:\\" + std::wstring(257, L'h');
+    const struct {
+        std::wstring directory;
+        std::wstring file;
+    } refused[] = {
+        {huge, L"f"},
+        {L"D:\\a", huge.substr(3)},
+        {huge, L""},
+        {L"D:\\a", huge},
+        {L"", huge},
+        {justTooLong, L""},
+        {L"D:\\a", justTooLong},
+    };
+    for (const auto& c : refused)
+        EXPECT_THROW(Path::Combine(S(c.directory.c_str()), S(c.file.c_str())), base::TNException)
+            << c.directory.size() << " + " << c.file.size();
+    // 259 units and the NUL fill the buffer.
+    const std::wstring longest = justTooLong.substr(0, 259);
+    EXPECT_EQ(longest, TextOf(Path::Combine(S(longest.c_str()), S(L""))));
+    EXPECT_EQ(longest, TextOf(Path::Combine(S(L"D:\\a"), S(longest.c_str()))));
 }
 
 TEST_F(PathTest, NormalizeCopiesOnlyPathsThatBeginOrEndWithSlash)

@@ -61,6 +61,8 @@ TEST_F(DateTest, HashIsTheLowBitsOfTheTruncatedSeconds)
         uint32_t hash;
     } cases[] = {
         {1.5, 1}, {1.0, 1}, {-1.9, 0xFFFFFFFF}, {-0.5, 0}, {4294967301.0, 5}, {1e9, 1000000000},
+        // Beyond 64 bits: the lowest 64-bit value, whose low half is 0.
+        {1e300, 0}, {-kInfinity, 0}, {kNaN, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.hash, Date::Create(c.seconds)->Hash()) << c.seconds;
@@ -73,6 +75,7 @@ TEST_F(DateTest, MillisecondsRoundHalvesAwayFromZero)
         int64_t milliseconds;
     } cases[] = {
         {0.0625, 63}, {-0.0625, -63}, {2.5, 2500}, {0.0, 0}, {0.0004, 0}, {-0.0004, 0}, {1e9, 1000000000000},
+        {1e300, INT64_MIN}, {kInfinity, INT64_MIN}, {kNaN, INT64_MIN},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.milliseconds, Date::Create(c.seconds)->Milliseconds()) << c.seconds;
@@ -161,6 +164,8 @@ TEST_F(DateDescribeTest, WritesTheLocalTimeWithoutNewline)
         {0.0, "Thu Jan 01 00:00:00 1970"},          {0.9, "Thu Jan 01 00:00:00 1970"},
         {31536000.0, "Fri Jan 01 00:00:00 1971"},   {951782400.0, "Tue Feb 29 00:00:00 2000"},
         {1e9, "Sun Sep 09 01:46:40 2001"},          {32535215999.0, "Wed Dec 31 23:59:59 3000"},
+        // Truncated toward zero first.
+        {-0.5, "Thu Jan 01 00:00:00 1970"},         {32535215999.5, "Wed Dec 31 23:59:59 3000"},
         // Outside what the runtime converts; never a crash.
         {-1.0, "<date out of range>"},              {32535216000.0, "<date out of range>"},
         {1e300, "<date out of range>"},             {-1e300, "<date out of range>"},

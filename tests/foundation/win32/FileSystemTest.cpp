@@ -77,6 +77,11 @@ TEST_F(FileSystemWrapperTest, FailuresNameTheCallAndThePaths)
          },
          3, "FindFirstFileW('" + UTF8(inMissing_) + "') failed"},
         {[&] { win32::SetCurrentDirectory(missing); }, 2, "SetCurrentDirectory('" + UTF8(missing_) + "') failed"},
+        {[&] {
+             ULARGE_INTEGER freeToCaller, total, totalFree;
+             win32::GetDiskFreeSpaceEx(inMissing, &freeToCaller, &total, &totalFree);
+         },
+         3, "GetDiskFreeSpaceExW('" + UTF8(inMissing_) + "') failed"},
         // The shell creates absolute paths only.
         {[&] { win32::SHCreateDirectoryEx(L"relative\\path", nullptr, nullptr); }, ERROR_BAD_PATHNAME,
          "SHCreateDirectory('relative\\path') failed"},

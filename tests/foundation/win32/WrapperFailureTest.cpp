@@ -11,10 +11,12 @@
 #include "foundation/win32/Events.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/FileMapping.h"
+#include "foundation/win32/Find.h"
 #include "foundation/win32/Handles.h"
 #include "foundation/win32/Modules.h"
 #include "foundation/win32/Mutexes.h"
 #include "foundation/win32/Pipes.h"
+#include "foundation/win32/ThreadLocalStorage.h"
 #include "foundation/win32/VirtualMemory.h"
 #include "foundation/win32/Waits.h"
 
@@ -67,7 +69,55 @@ const std::type_info* const kSysError = &typeid(system::TNSysError);
 const std::type_info* const kNotFound = &typeid(io::TNFileNotFound);
 const std::type_info* const kExists = &typeid(io::TNFileExists);
 
+// A slot index far beyond any the system hands out.
+constexpr DWORD kBadSlot = 100000;
+
 const FailureCase kFailureCases[] = {
+    {"CloseHandle", [] { win32::CloseHandle(kBadHandle); }, kSysError, 6, L"CloseHandle() failed <6: "},
+    {"GetStdHandle", [] { win32::GetStdHandle(static_cast<DWORD>(-20)); }, kSysError, 6,
+     L"GetStdHandle(-20) failed <6: "},
+    {"ReadFile", [] { char b; win32::ReadFile(kBadHandle, &b, 1, nullptr); }, kSysError, 6, L"ReadFile() failed <6: "},
+    {"WriteFile", [] { win32::WriteFile(kBadHandle, "b", 1, nullptr); }, kSysError, 6, L"WriteFile() failed <6: "},
+    {"FlushFileBuffers", [] { win32::FlushFileBuffers(kBadHandle); }, kSysError, 6,
+     L"FlushFileBuffers() failed <6: "},
+    {"GetFileSizeEx", [] { win32::GetFileSizeEx(kBadHandle); }, kSysError, 6, L"GetFileSizeEx() failed <6: "},
+    {"SetFilePointerEx", [] { win32::SetFilePointerEx(kBadHandle, 0, FILE_BEGIN); }, kSysError, 6,
+     L"SetFilePointerEx() failed <6: "},
+    {"SetEndOfFile", [] { win32::SetEndOfFile(kBadHandle); }, kSysError, 6, L"SetEndOfFile() failed <6: "},
+    // Only the end of the listing is an ordinary outcome. (A search handle
+    // is a pointer to the system: only the invalid value is safe to pass.)
+    {"FindNextFile", [] { WIN32_FIND_DATAW d; win32::FindNextFile(INVALID_HANDLE_VALUE, &d); }, kSysError, 6,
+     L"FindNextFile() failed <6: "},
+    {"FindClose", [] { win32::FindClose(INVALID_HANDLE_VALUE); }, kSysError, 6, L"FindClose() failed <6: "},
+    {"TlsGetValue", [] { win32::TlsGetValue(kBadSlot); }, kSysError, 87, L"TlsGetValue() failed <87: "},
+    {"TlsSetValue", [] { win32::TlsSetValue(kBadSlot, nullptr); }, kSysError, 87, L"TlsSetValue() failed <87: "},
+    {"ConnectNamedPipe", [] { win32::ConnectNamedPipe(kBadHandle, nullptr); }, kSysError, 6,
+     L"ConnectNamedPipe() failed <6: "},
+    {"DisconnectNamedPipe", [] { win32::DisconnectNamedPipe(kBadHandle); }, kSysError, 6,
+     L"DisconnectNamedPipe() failed <6: "},
+    {"PeekNamedPipe", [] { win32::PeekNamedPipe(kBadHandle); }, kSysError, 6, L"PeekNamedPipe() failed <6: "},
+    {"GetNamedPipeInfo", [] { win32::GetNamedPipeInfo(kBadHandle, nullptr, nullptr, nullptr, nullptr); }, kSysError,
+     6, L"GetNamedPipeInfo() failed <6: "},
+    {"SetNamedPipeHandleState",
+     [] {
+         DWORD mode = PIPE_READMODE_BYTE;
+         win32::SetNamedPipeHandleState(kBadHandle, &mode, nullptr, nullptr);
+     },
+     kSysError, 6, L"SetNamedPipeHandleState() failed <6: "},
+    {"CreateEvent over a mutex's name",
+     [] {
+         const HANDLE mutex = win32::CreateMutex(FALSE, nullptr, L"tnfoundation-taken-name");
+         try {
+             ::CloseHandle(win32::CreateEvent(TRUE, FALSE, nullptr, L"tnfoundation-taken-name"));
+         } catch (...) {
+             ::CloseHandle(mutex);
+             throw;
+         }
+         ::CloseHandle(mutex);
+     },
+     kSysError, 6, L"CreateEvent() failed <6: "},
+    {"GetModuleFileName", [] { wchar_t b[8]; win32::GetModuleFileName(reinterpret_cast<HMODULE>(kBadHandle), b, 8); },
+     kSysError, 126, L"GetModuleFileName() failed <126: "},
     {"DuplicateHandle", [] { win32::DuplicateHandle(kBadHandle, FALSE); }, kSysError, 6,
      L"DuplicateHandle() failed <6: "},
     {"GetHandleInformation", [] { win32::GetHandleInformation(kBadHandle); }, kSysError, 6,

@@ -13,6 +13,7 @@
 #include "foundation/win32/Modules.h"
 #include "foundation/win32/Mutexes.h"
 #include "foundation/win32/Pipes.h"
+#include "foundation/win32/ThreadLocalStorage.h"
 #include "foundation/win32/VirtualMemory.h"
 #include "foundation/win32/Waits.h"
 
@@ -64,6 +65,20 @@ TEST_F(WrapperOutcomes, ReadPipeEndsQuietlyWhenTheWriterHasGone)
     EXPECT_EQ(testing::SysErrorCode(read), ERROR_BROKEN_PIPE);
     const std::wstring message = ThrownBy(read).message;
     EXPECT_EQ(message.rfind(L"ReadFile() failed <109: ", 0), 0u) << message;
+}
+
+// The system leaves an earlier error in place only when the read fails.
+TEST_F(WrapperOutcomes, ASlotHoldingNullReadsAsNull)
+{
+    const DWORD slot = win32::TlsAlloc();
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(win32::TlsGetValue(slot), nullptr);
+    int value = 0;
+    win32::TlsSetValue(slot, &value);
+    EXPECT_EQ(win32::TlsGetValue(slot), &value);
+    win32::TlsSetValue(slot, nullptr);
+    EXPECT_EQ(win32::TlsGetValue(slot), nullptr);
+    ::TlsFree(slot);
 }
 
 TEST_F(WrapperOutcomes, ConnectNamedPipeAcceptsAClientThatCameFirst)
