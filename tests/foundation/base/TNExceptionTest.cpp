@@ -11,6 +11,7 @@
 #include "foundation/util/BackTrace.h"
 #include "foundation/support/CapturedLog.h"
 #include "foundation/support/PoolTest.h"
+#include "foundation/support/TracelessException.h"
 
 namespace tnfoundation {
 namespace {
@@ -56,6 +57,15 @@ TEST_F(Exceptions, NullMessageLogsAsNull)
     const testing::CapturedLog log;
     error.Log(1);
     EXPECT_EQ(log.Text().rfind("tnfoundation::base::TNException: (null)\r\nTrace: ", 0), 0u) << log.Text();
+}
+
+TEST_F(Exceptions, LogWithoutATraceWritesClassAndMessageOnly)
+{
+    const testing::TracelessException error(data::ITNString::Create(L"gone"));
+    ASSERT_EQ(error.Trace(), nullptr);
+    const testing::CapturedLog log;
+    error.Log(1);
+    EXPECT_EQ(log.Text(), "tnfoundation::testing::TracelessException: gone\r\n");
 }
 
 TEST_F(Exceptions, OutOfMemoryHasItsFixedMessage)
