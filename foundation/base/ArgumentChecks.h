@@ -50,7 +50,7 @@ inline void CheckIndex(int64_t index, uint64_t count)
 
 inline void CheckRange(const data::TNRange& range, uint64_t count)
 {
-    if (!(range.start <= count && range.length <= count - range.start))
+    if (!range.IsValidFor(count))
         CheckRangeFailed(range, count);
 }
 

@@ -80,7 +80,7 @@ TNException::TNException(data::ITNString* message, int32_t skipFrames)
 }
 
 TNException::TNException(data::ITNString* message, NoTraceOnShortage)
-    : message_(message), trace_(util::BackTrace::CaptureUnlessShort(1))
+    : message_(CloneMessage(message)), trace_(util::BackTrace::CaptureUnlessShort(1))
 {
 }
 
@@ -124,6 +124,10 @@ TN_DEFINE_EXCEPTION(TNUnsupportedOperation, TNException)
 
 TNOutOfMemory::TNOutOfMemory()
     : TNException(impl::TNLiteralCache::Add("Out of memory", 13), NoTraceOnShortage{})
+{
+}
+
+TNOutOfMemory::TNOutOfMemory(data::ITNString* message) : TNException(message, NoTraceOnShortage{})
 {
 }
 

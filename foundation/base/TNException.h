@@ -56,10 +56,12 @@ TN_DECLARE_EXCEPTION(TNNullPtr, TNException);
 TN_DECLARE_EXCEPTION(TNOutOfRange, TNException);
 TN_DECLARE_EXCEPTION(TNUnsupportedOperation, TNException);
 
-// Message "Out of memory"; its trace is left out when there is no memory for it.
+// Message "Out of memory" unless one is given; its trace is left out when
+// there is no memory for it.
 class TNOutOfMemory : public TNException {
 public:
     TN_EXCEPTION_CONSTRUCTOR TNOutOfMemory();
+    TN_EXCEPTION_CONSTRUCTOR explicit TNOutOfMemory(data::ITNString* message);
     TNOutOfMemory(const TNOutOfMemory&) = default;
     ~TNOutOfMemory() override;
 };

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -5,6 +6,10 @@
 #include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/base/FatalError.h"
 #include "foundation/base/TNException.h"
+#include "foundation/data/ITNString.h"
+#include "foundation/util/ITNLog.h"
+#include "foundation/util/Log.h"
+#include "foundation/support/TracelessException.h"
 
 namespace tnfoundation {
 namespace {
@@ -33,6 +38,28 @@ TEST(FatalErrorDeathTest, WithAFoundationException)
         },
         "Fatal error in tnfoundation::ITNType::AutoRelease\r?\n"
         "tnfoundation::base::TNIllegalArgument: size < 0\r?\nTrace: +1 0X\\w+\r?\n");
+}
+
+TEST(FatalErrorDeathTest, WithAFoundationExceptionWithoutTrace)
+{
+    EXPECT_DEATH(
+        {
+            base::AutoReleasePoolScope pool;
+            base::FatalError("where", testing::TracelessException(data::ITNString::Create(L"gone")));
+        },
+        ::testing::AllOf(
+            ::testing::ContainsRegex("Fatal error in where\r?\ntnfoundation::testing::TracelessException: gone\r?\n"),
+            ::testing::Not(::testing::HasSubstr("Trace:"))));
+}
+
+TEST(FatalErrorDeathTest, BelowFatalNothingIsWrittenAndTheProcessEndsAllTheSame)
+{
+    EXPECT_DEATH(
+        {
+            util::DefaultLog()->SetLevel(util::LogLevelOff);
+            base::FatalError("where", "last words");
+        },
+        ::testing::Not(::testing::HasSubstr("last words")));
 }
 
 TEST(FatalErrorDeathTest, WithARuntimeException)

@@ -11,6 +11,7 @@
 #include "foundation/util/BackTrace.h"
 #include "foundation/support/CapturedLog.h"
 #include "foundation/support/PoolTest.h"
+#include "foundation/support/TracelessException.h"
 
 namespace tnfoundation {
 namespace {
@@ -56,6 +57,24 @@ TEST_F(Exceptions, NullMessageLogsAsNull)
     const testing::CapturedLog log;
     error.Log(1);
     EXPECT_EQ(log.Text().rfind("tnfoundation::base::TNException: (null)\r\nTrace: ", 0), 0u) << log.Text();
+}
+
+TEST_F(Exceptions, OutOfMemoryFromAMessageKeepsItsClone)
+{
+    data::ITNString* message = data::ITNString::Create(L"no room for 5 items");
+    const base::TNOutOfMemory error(message);
+    EXPECT_EQ(TextOf(error.Message()), L"no room for 5 items");
+    EXPECT_EQ(ITNType::RetainCount(message), 2u);
+    EXPECT_NE(error.Trace(), nullptr);
+}
+
+TEST_F(Exceptions, LogWithoutATraceWritesClassAndMessageOnly)
+{
+    const testing::TracelessException error(data::ITNString::Create(L"gone"));
+    ASSERT_EQ(error.Trace(), nullptr);
+    const testing::CapturedLog log;
+    error.Log(1);
+    EXPECT_EQ(log.Text(), "tnfoundation::testing::TracelessException: gone\r\n");
 }
 
 TEST_F(Exceptions, OutOfMemoryHasItsFixedMessage)
@@ -180,6 +199,7 @@ const FamilyCase kFamilyCases[] = {
     {"TNNotYetImplemented", ThrowA<base::TNNotYetImplemented>(), false},
     {"TNNullPtr", ThrowA<base::TNNullPtr>(), false},
     {"TNOutOfMemory", [] { throw base::TNOutOfMemory(); }, false},
+    {"TNOutOfMemory from a message", ThrowA<base::TNOutOfMemory>(), false},
     {"TNOutOfRange", ThrowA<base::TNOutOfRange>(), false},
     {"TNUnsupportedOperation", ThrowA<base::TNUnsupportedOperation>(), false},
     {"TNTimeOut", ThrowA<io::TNTimeOut>(), false},
@@ -228,6 +248,11 @@ __attribute__((noinline)) void MakeAndThrowOutOfMemory()
     throw base::TNOutOfMemory();
 }
 
+__attribute__((noinline)) void MakeAndThrowOutOfMemoryWithAMessage()
+{
+    throw base::TNOutOfMemory(nullptr);
+}
+
 struct TraceCase {
     const char* name;
     void (*thrower)();
@@ -257,6 +282,8 @@ const TraceCase kTraceCases[] = {
     {"system error", &MakeAndThrowSysError, reinterpret_cast<const void*>(&MakeAndThrowSysError)},
     {"derived system error", &MakeAndThrowFileNotFound, reinterpret_cast<const void*>(&MakeAndThrowFileNotFound)},
     {"out of memory", &MakeAndThrowOutOfMemory, reinterpret_cast<const void*>(&MakeAndThrowOutOfMemory)},
+    {"out of memory with a message", &MakeAndThrowOutOfMemoryWithAMessage,
+     reinterpret_cast<const void*>(&MakeAndThrowOutOfMemoryWithAMessage)},
     {"formatting thrower", [] { base::ThrowIllegalArgumentF("x"); },
      reinterpret_cast<const void*>(&base::ThrowIllegalArgumentF)},
     {"fixed thrower", [] { base::ThrowNullPtr(); }, reinterpret_cast<const void*>(&base::ThrowNullPtr)},

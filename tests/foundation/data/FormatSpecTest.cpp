@@ -237,5 +237,18 @@ TEST(FormatSpec, LiteralTextIsOneAppend)
     ITNStringAppender::AppendFormat(&out, "no specials");
 }
 
+TEST(FormatSpec, AppenderErrorsPassAndTheRestIsNotWritten)
+{
+    ::testing::StrictMock<MockAppender> out;
+    {
+        ::testing::InSequence inOrder;
+        EXPECT_CALL(out, AppendASCII(::testing::_, 2)).Times(1);
+        EXPECT_CALL(out, AppendChars(::testing::_, 1)).WillOnce([](const wchar_t*, int64_t) {
+            base::ThrowOutOfRangeF("full");
+        });
+    }
+    EXPECT_THROW(ITNStringAppender::AppendFormat(&out, "ab%%cd%s", "ef"), base::TNOutOfRange);
+}
+
 } // namespace
 } // namespace tnfoundation

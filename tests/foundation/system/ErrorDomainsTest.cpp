@@ -79,6 +79,23 @@ TEST_F(Win32Domain, TextWithInsertsIsLeftAsItIs)
     EXPECT_EQ(text, SystemText(ERROR_BAD_EXE_FORMAT));
 }
 
+TEST_F(Win32Domain, StringIsTheTextAutoreleased)
+{
+    data::ITNString* text = system::Win32ErrorString(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(TextOf(text), SystemText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ITNType::RetainCount(text), 1u);
+}
+
+TEST_F(Win32Domain, CallErrorThatTimedOutIsTimeOutWithItsMessage)
+{
+    try {
+        system::ThrowWin32CallError("recv", 10060);
+        FAIL();
+    } catch (const io::TNTimeOut& error) {
+        EXPECT_EQ(TextOf(error.Message()), L"recv() failed <10060: " + SystemText(10060) + L">");
+    }
+}
+
 TEST_F(Win32Domain, TimeOutIsNotCaughtAsSysError)
 {
     bool caughtAsTimeOut = false;
@@ -162,6 +179,32 @@ TEST_F(PosixDomain, TextOrNotAvailable)
     EXPECT_EQ(system::PosixErrorString(ENOENT), system::PosixErrorString(ENOENT));
 }
 
+// The runtime's text for an errno value, widened.
+std::wstring PosixText(int code)
+{
+    const std::string text = std::strerror(code);
+    return std::wstring(text.begin(), text.end());
+}
+
+TEST_F(PosixDomain, StringIsTheTextAsAnImmortalLiteral)
+{
+    data::ITNString* text = system::PosixErrorString(EACCES);
+    EXPECT_EQ(TextOf(text), PosixText(EACCES));
+    EXPECT_EQ(ITNType::RetainCount(text), ITNType::kImmortalRetainCount);
+}
+
+TEST_F(PosixDomain, FormattedErrorAppendsCodeAndText)
+{
+    try {
+        system::ThrowPosixErrorF(EACCES, "open('%s') refused", "x.txt");
+        FAIL();
+    } catch (const system::TNAccessDenied& error) {
+        EXPECT_STREQ(error.Domain(), "Posix");
+        EXPECT_EQ(error.Code(), EACCES);
+        EXPECT_EQ(TextOf(error.Message()), L"open('x.txt') refused <13: " + PosixText(EACCES) + L">");
+    }
+}
+
 TEST_F(PosixDomain, CallErrorUsesErrno)
 {
     errno = ENOENT;
@@ -190,6 +233,22 @@ TEST_F(PosixDomain, BrokenPipeEndsTheInput)
         FAIL();
     } catch (const system::TNSysError& error) {
         EXPECT_EQ(error.Code(), EIO);
+    }
+    errno = EPIPE;
+    try {
+        system::ThrowPosixErrorOrEndOfFile(source, nullptr, EIO);
+        FAIL();
+    } catch (const system::TNSysError& error) {
+        EXPECT_EQ(typeid(error), typeid(system::TNSysError));
+        EXPECT_EQ(error.Code(), EIO);
+    }
+    errno = EPIPE;
+    try {
+        system::ThrowPosixCallErrorOrEndOfFile(source, "read");
+        FAIL();
+    } catch (const io::TNEndOfFile& error) {
+        EXPECT_EQ(error.Source(), source);
+        EXPECT_EQ(TextOf(error.Message()), L"read() failed <32: " + PosixText(EPIPE) + L">");
     }
     try {
         system::ThrowPosixCallErrorOrEndOfFile(source, "write", EPIPE);

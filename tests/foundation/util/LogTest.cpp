@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +106,28 @@ TEST_F(FileLog, AllWritesEveryNamedLevel)
     util::LogAt(7, "beyond");
     util::LogObjectAt(util::LogLevelDebug, data::ITNString::Create(L"object"));
     EXPECT_EQ(Messages(Lines()), (std::vector<std::string>{"TRACE|trace", "ALL  |all", "DEBUG|object"}));
+}
+
+// The header's date and time, "yyyy-mm-dd hh:mm:ss:mmm".
+std::string HeaderTime(const SYSTEMTIME& time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d:%03d", time.wYear, time.wMonth, time.wDay,
+                  time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
+    return text;
+}
+
+TEST_F(FileLog, HeaderIsTheLocalTime)
+{
+    SYSTEMTIME before;
+    ::GetLocalTime(&before);
+    util::LogInfo("now");
+    SYSTEMTIME after;
+    ::GetLocalTime(&after);
+    // Fixed-width fields from the year down: the text order is the time order.
+    const std::string written = Lines().substr(0, 23);
+    EXPECT_LE(HeaderTime(before), written);
+    EXPECT_GE(HeaderTime(after), written);
 }
 
 TEST_F(FileLog, NewlinesInsideTheMessageBecomeCrLf)
