@@ -100,11 +100,18 @@ void UTF16Builder::AppendEncoded(const uint8_t* bytes, int64_t count, util::ITNE
     base::CheckNotNull(encoding);
     base::CheckLength(count, bytes);
     const size_t byteCount = static_cast<size_t>(count);
-    Grow(static_cast<int64_t>(encoding->CharCount(bytes, byteCount)));
-    size_t written = 0;
-    const size_t consumed = encoding->Decode(bytes, byteCount, chars_ + length_,
-                                             static_cast<size_t>(capacity_ - length_), &written);
-    length_ += static_cast<int32_t>(written);
+    const size_t units = encoding->CharCount(bytes, byteCount);
+    // Bytes that make no unit are bytes no decoder consumes (none, or a cut
+    // sequence): they are not decoded, since a builder without storage has no
+    // output to offer and the UTF-16 decoders refuse a null one.
+    size_t consumed = 0;
+    if (units != 0) {
+        Grow(static_cast<int64_t>(units));
+        size_t written = 0;
+        consumed = encoding->Decode(bytes, byteCount, chars_ + length_, static_cast<size_t>(capacity_ - length_),
+                                    &written);
+        length_ += static_cast<int32_t>(written);
+    }
     if (consumed < byteCount)
         base::ThrowIllegalArgumentF("decode failed");
 }
