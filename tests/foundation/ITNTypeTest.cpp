@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/ITNType.h"
 #include "foundation/Ref.h"
@@ -60,6 +63,33 @@ TEST_F(ITNTypeTest, LastReleaseDestroysTheObject)
     ITNType::Release(object);
     EXPECT_EQ(CountedObject::Live(), live + 1);
     ITNType::Release(object);
+    EXPECT_EQ(CountedObject::Live(), live);
+}
+
+TEST_F(ITNTypeTest, CountsOfASharedObjectStayExactAcrossThreads)
+{
+    const int64_t live = CountedObject::Live();
+    CountedObject* shared = new CountedObject();
+    std::atomic<int> waiting{8};
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 8; ++worker) {
+        workers.emplace_back([shared, &waiting] {
+            --waiting;
+            while (waiting.load() != 0) {
+            }
+            for (int i = 0; i < 100000; ++i) {
+                ITNType::Retain(shared);
+                ITNType::Retain(shared);
+                ITNType::Release(shared);
+                ITNType::Release(shared);
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(ITNType::RetainCount(shared), 1u);
+    EXPECT_EQ(CountedObject::Live(), live + 1);
+    ITNType::Release(shared);
     EXPECT_EQ(CountedObject::Live(), live);
 }
 
