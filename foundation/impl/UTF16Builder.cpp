@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwctype>
 
+#include "foundation/Ref.h"
 #include "foundation/base/ArgumentChecks.h"
 #include "foundation/base/Malloc.h"
 #include "foundation/base/TNException.h"
@@ -21,6 +22,13 @@ namespace {
 // terminator after them.
 constexpr int64_t kRoomUnits = data::UTF16String::kUnitsOffset / sizeof(wchar_t);
 constexpr int64_t kOverheadUnits = kRoomUnits + 1;
+
+// Whether the string reads the builder's own units (a mutable string given to
+// itself): making room moves them, so such a string is copied first.
+bool ReadsUnits(data::ITNString* string, const wchar_t* units)
+{
+    return units != nullptr && string->DirectChars() == units;
+}
 
 } // namespace
 
@@ -100,11 +108,18 @@ void UTF16Builder::AppendEncoded(const uint8_t* bytes, int64_t count, util::ITNE
     base::CheckNotNull(encoding);
     base::CheckLength(count, bytes);
     const size_t byteCount = static_cast<size_t>(count);
-    Grow(static_cast<int64_t>(encoding->CharCount(bytes, byteCount)));
-    size_t written = 0;
-    const size_t consumed = encoding->Decode(bytes, byteCount, chars_ + length_,
-                                             static_cast<size_t>(capacity_ - length_), &written);
-    length_ += static_cast<int32_t>(written);
+    const size_t units = encoding->CharCount(bytes, byteCount);
+    // Bytes that make no unit are bytes no decoder consumes (none, or a cut
+    // sequence): they are not decoded, since a builder without storage has no
+    // output to offer and the UTF-16 decoders refuse a null one.
+    size_t consumed = 0;
+    if (units != 0) {
+        Grow(static_cast<int64_t>(units));
+        size_t written = 0;
+        consumed = encoding->Decode(bytes, byteCount, chars_ + length_, static_cast<size_t>(capacity_ - length_),
+                                    &written);
+        length_ += static_cast<int32_t>(written);
+    }
     if (consumed < byteCount)
         base::ThrowIllegalArgumentF("decode failed");
 }
@@ -138,6 +153,12 @@ void UTF16Builder::InsertString(int32_t position, data::ITNString* string, data:
     base::CheckNotNull(string);
     CheckPosition(position);
     base::CheckRange(range, static_cast<uint64_t>(string->Length()));
+    Ref<data::ITNString> copy;
+    if (ReadsUnits(string, chars_)) {
+        copy.Reset(data::UTF16String::Substring(string, range));
+        string = copy;
+        range = data::TNRange(0, range.length);
+    }
     MakeRoom(static_cast<int64_t>(range.length), position);
     string->GetChars(chars_ + position, range);
 }
@@ -154,6 +175,11 @@ void UTF16Builder::Replace(data::TNRange range, data::ITNString* string)
 {
     base::CheckRange(range, static_cast<uint64_t>(length_));
     base::CheckNotNull(string);
+    Ref<data::ITNString> copy;
+    if (ReadsUnits(string, chars_)) {
+        copy.Reset(data::UTF16String::Substring(string, data::TNRange(0, static_cast<uint64_t>(string->Length()))));
+        string = copy;
+    }
     const int32_t start = static_cast<int32_t>(range.start);
     const int32_t difference = static_cast<int32_t>(range.length) - string->Length();
     if (difference > 0)

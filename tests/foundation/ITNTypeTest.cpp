@@ -1,14 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/ITNType.h"
 #include "foundation/Ref.h"
+#include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/base/Malloc.h"
+#include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/data/UTF16String.h"
 #include "foundation/support/CountedObject.h"
@@ -58,6 +63,33 @@ TEST_F(ITNTypeTest, LastReleaseDestroysTheObject)
     ITNType::Release(object);
     EXPECT_EQ(CountedObject::Live(), live + 1);
     ITNType::Release(object);
+    EXPECT_EQ(CountedObject::Live(), live);
+}
+
+TEST_F(ITNTypeTest, CountsOfASharedObjectStayExactAcrossThreads)
+{
+    const int64_t live = CountedObject::Live();
+    CountedObject* shared = new CountedObject();
+    std::atomic<int> waiting{8};
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 8; ++worker) {
+        workers.emplace_back([shared, &waiting] {
+            --waiting;
+            while (waiting.load() != 0) {
+            }
+            for (int i = 0; i < 100000; ++i) {
+                ITNType::Retain(shared);
+                ITNType::Retain(shared);
+                ITNType::Release(shared);
+                ITNType::Release(shared);
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(ITNType::RetainCount(shared), 1u);
+    EXPECT_EQ(CountedObject::Live(), live + 1);
+    ITNType::Release(shared);
     EXPECT_EQ(CountedObject::Live(), live);
 }
 
@@ -113,19 +145,50 @@ TEST_F(ITNTypeTest, DefaultIdentityIsTheAddress)
     EXPECT_EQ(first->Hash(), static_cast<uint32_t>(address >> 32) ^ static_cast<uint32_t>(address));
 }
 
-// An object whose destruction fails.
+// An object whose destruction fails with what the thrower throws.
 class ThrowingObject : public ITNType {
 public:
-    ThrowingObject() {}
-    ~ThrowingObject() noexcept(false) override { throw std::runtime_error("gone wrong"); }
+    explicit ThrowingObject(void (*thrower)()) : thrower_(thrower) {}
+    ~ThrowingObject() noexcept(false) override { thrower_(); }
+
+private:
+    void (*thrower_)();
 };
 
-TEST(ITNTypeDeathTest, ExceptionOutOfTheLastReleaseIsAFatalReport)
+struct ReleaseFailureCase {
+    const char* name;
+    void (*thrower)();
+    const char* report;  // a regular expression for the whole report
+};
+
+std::ostream& operator<<(std::ostream& out, const ReleaseFailureCase& test)
 {
-    EXPECT_DEATH(ITNType::Release(new ThrowingObject()),
-                 ::testing::AllOf(::testing::ContainsRegex("Fatal error in tnfoundation::ITNType::Release\r?\n"),
-                                  ::testing::HasSubstr("std::runtime_error - gone wrong")));
+    return out << test.name;
 }
+
+class ITNTypeReleaseDeathTest : public ::testing::TestWithParam<ReleaseFailureCase> {};
+
+TEST_P(ITNTypeReleaseDeathTest, ExceptionOutOfTheLastReleaseIsAFatalReport)
+{
+    EXPECT_DEATH(
+        {
+            base::AutoReleasePoolScope pool;
+            ITNType::Release(new ThrowingObject(GetParam().thrower));
+        },
+        ::testing::ContainsRegex(GetParam().report));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ITNTypeReleaseDeathTest,
+    ::testing::Values(
+        ReleaseFailureCase{"Runtime", [] { throw std::runtime_error("gone wrong"); },
+                           "Fatal error in tnfoundation::ITNType::Release\r?\nstd::runtime_error - gone wrong"},
+        ReleaseFailureCase{"Foundation", [] { base::ThrowExceptionF("broken %d", 7); },
+                           "Fatal error in tnfoundation::ITNType::Release\r?\ntnfoundation::base::TNException: "
+                           "broken 7\r?\nTrace: "},
+        // By the name alone: the report line ends after it.
+        ReleaseFailureCase{"Other", [] { throw 42; }, "Fatal error in tnfoundation::ITNType::Release\r?\n"}),
+    [](const ::testing::TestParamInfo<ReleaseFailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tnfoundation

@@ -301,6 +301,31 @@ TEST(AutoReleasePoolTest, ThreadEndReleasesWhatItsIdlePoolHolds)
     EXPECT_EQ(released, std::vector<int32_t>{1});
 }
 
+// A per-thread object that notes when the thread's end reaches it.
+class ThreadEndRecorder : public thread::TLS::Base {
+public:
+    explicit ThreadEndRecorder(std::vector<int32_t>* ended) : ended_(ended) {}
+    void OnThreadExit() override
+    {
+        ended_->push_back(0);
+        delete this;
+    }
+
+private:
+    std::vector<int32_t>* ended_;
+};
+
+TEST(AutoReleasePoolTest, ThreadEndEndsTheOtherObjectBeforeThePools)
+{
+    std::vector<int32_t> ended;
+    OnFreshThread([&ended] {
+        ITNAutoReleasePool::Push();
+        ITNType::AutoRelease(new CountedObject(1, &ended));
+        thread::TLS::CurrentRecord()->other_ = new ThreadEndRecorder(&ended);
+    });
+    EXPECT_EQ(ended, (std::vector<int32_t>{0, 1}));
+}
+
 TEST(AutoReleasePoolTest, ObjectsOfManyThreadsAreAllFreed)
 {
     const int64_t live = CountedObject::Live();

@@ -5,6 +5,7 @@
 
 #include "foundation/Ref.h"
 #include "foundation/base/ITNAllocator.h"
+#include "foundation/base/ITNAutoReleasePool.h"
 #include "foundation/base/Malloc.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
@@ -240,8 +241,18 @@ TEST_F(ITNStringTest, FormatWritesTheFormatLanguageIntoANewString)
 TEST_F(ITNStringTest, UTF16CStringOfAWrapperLivesInPoolMemory)
 {
     Ref<impl::TNASCIIWrapper> wrapper(new impl::TNASCIIWrapper("abc"));
+    const uint32_t held = base::ITNAutoReleasePool::Count();
     const wchar_t* units = wrapper->UTF16CString();
     EXPECT_EQ(std::wstring(units), L"abc");
+    // The copy is registered with the current pool, one per call.
+    EXPECT_EQ(base::ITNAutoReleasePool::Count(), held + 1);
+    EXPECT_NE(wrapper->UTF16CString(), units);
+    EXPECT_EQ(base::ITNAutoReleasePool::Count(), held + 2);
+    // A string with units of its own hands them out and registers nothing.
+    ITNString* string = ITNString::Create(L"abc");
+    const uint32_t withString = base::ITNAutoReleasePool::Count();
+    EXPECT_EQ(string->UTF16CString(), string->DirectChars());
+    EXPECT_EQ(base::ITNAutoReleasePool::Count(), withString);
 }
 
 } // namespace

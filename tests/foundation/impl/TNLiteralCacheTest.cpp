@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/Ref.h"
 #include "foundation/base/TNException.h"
@@ -84,6 +87,40 @@ TEST_F(TNLiteralCacheTest, TextsWithTheSameSlotAreBothFound)
     EXPECT_EQ(TNLiteralCache::Add(secondText, static_cast<int32_t>(second.size())), b);
     EXPECT_EQ(TNLiteralCache::Add(firstText, static_cast<int32_t>(first.size())), a);
     EXPECT_EQ(TextOf(b), std::wstring(second.begin(), second.end()));
+}
+
+TEST(TNLiteralCacheThreadTest, ThreadsAddingTheSameTextsAtOnceShareOneLiteralEach)
+{
+    constexpr int kTexts = 64;
+    constexpr int kThreads = 8;
+    std::vector<std::string> texts;
+    std::vector<const char*> permanent;
+    for (int i = 0; i < kTexts; ++i) {
+        texts.push_back("shared by threads " + std::to_string(i));
+        permanent.push_back(Permanent(texts.back()));
+    }
+    const int32_t count = TNLiteralCache::Count();
+    std::vector<std::vector<TNLiteral*>> found(kThreads, std::vector<TNLiteral*>(kTexts));
+    std::atomic<int> waiting{kThreads};
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < kThreads; ++worker) {
+        workers.emplace_back([&, worker] {
+            // All threads start together and race for the same new texts.
+            --waiting;
+            while (waiting.load() != 0) {
+            }
+            for (int i = 0; i < kTexts; ++i)
+                found[worker][i] = TNLiteralCache::Add(permanent[i], static_cast<int32_t>(texts[i].size()));
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(TNLiteralCache::Count(), count + kTexts);
+    for (int i = 0; i < kTexts; ++i) {
+        for (int worker = 1; worker < kThreads; ++worker)
+            EXPECT_EQ(found[worker][i], found[0][i]) << texts[i];
+        EXPECT_STREQ(found[0][i]->UTF8CString(), texts[i].c_str());
+    }
 }
 
 // A log that interns a literal for every line it writes, as a report path may.

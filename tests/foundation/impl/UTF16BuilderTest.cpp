@@ -6,6 +6,7 @@
 #include "foundation/Ref.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
+#include "foundation/data/MutableString.h"
 #include "foundation/impl/TNLiteralCache.h"
 #include "foundation/impl/TNASCIIWrapper.h"
 #include "foundation/impl/UTF16Builder.h"
@@ -127,6 +128,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, UTF16BuilderReplaceTest,
                                            ReplaceCase{data::TNRange(1, 3), L"XYZ", L"aXYZe"},
                                            ReplaceCase{data::TNRange(5, 0), L"f", L"abcdef"},
                                            ReplaceCase{data::TNRange(0, 5), L"", L""}));
+
+struct SelfEditCase {
+    std::wstring text;
+    bool replace;  // else insert at range.start
+    data::TNRange range;
+    std::wstring expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const SelfEditCase& test)
+{
+    return out << (test.replace ? "replace " : "insert at ") << test.range.start << "+" << test.range.length << " in "
+               << test.text.size() << " units";
+}
+
+class UTF16BuilderSelfEditTest : public testing::PoolTestWithParam<SelfEditCase> {};
+
+// A mutable string reads the very units its builder moves to make room.
+TEST_P(UTF16BuilderSelfEditTest, StringGivenToItsOwnBuilderIsReadBeforeTheEdit)
+{
+    const SelfEditCase& test = GetParam();
+    data::MutableString* string = data::MutableString::Create(0);
+    string->InsertChars(0, test.text.data(), static_cast<int64_t>(test.text.size()));
+    if (test.replace)
+        string->Replace(test.range, string);
+    else
+        string->InsertString(static_cast<int32_t>(test.range.start), string);
+    EXPECT_EQ(TextOf(string), test.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UTF16BuilderSelfEditTest,
+    ::testing::Values(SelfEditCase{L"ab", false, data::TNRange(0, 0), L"abab"},
+                      SelfEditCase{L"ab", false, data::TNRange(1, 0), L"aabb"},
+                      SelfEditCase{L"ab", false, data::TNRange(2, 0), L"abab"},
+                      SelfEditCase{L"abc", true, data::TNRange(1, 1), L"aabcc"},
+                      SelfEditCase{L"abc", true, data::TNRange(0, 0), L"abcabc"},
+                      SelfEditCase{L"abc", true, data::TNRange(1, 2), L"aabc"},
+                      SelfEditCase{L"abc", true, data::TNRange(0, 3), L"abc"},
+                      // Beyond the inline units: the edit moves the text to the heap.
+                      SelfEditCase{std::wstring(200, L'x') + L"y", false, data::TNRange(1, 0),
+                                   L"x" + std::wstring(200, L'x') + L"y" + std::wstring(199, L'x') + L"y"},
+                      SelfEditCase{L"a" + std::wstring(200, L'z'), true, data::TNRange(0, 1),
+                                   L"a" + std::wstring(200, L'z') + std::wstring(200, L'z')}));
 
 TEST_F(UTF16BuilderTest, ReplaceAndDeleteCheckTheirRange)
 {

@@ -260,6 +260,56 @@ TEST_F(StringConversionTest, FromEncodedRefusesLeftOverBytes)
     EXPECT_THROW(data::ITNString::FromEncoded("a", nullptr), base::TNNullPtr);
 }
 
+struct FromEncodedCase {
+    const char* name;
+    ITNEncoding* (*encoding)();
+    Bytes bytes;
+    const wchar_t* expected;  // null: "decode failed"
+};
+
+std::ostream& operator<<(std::ostream& out, const FromEncodedCase& test)
+{
+    return out << test.name;
+}
+
+class FromEncodedTest : public testing::PoolTestWithParam<FromEncodedCase> {};
+
+TEST_P(FromEncodedTest, DecodesWholeInputsOnly)
+{
+    const FromEncodedCase& test = GetParam();
+    const int64_t count = static_cast<int64_t>(test.bytes.size());
+    if (test.expected != nullptr) {
+        EXPECT_EQ(TextOf(data::ITNString::FromEncoded(test.bytes.data(), count, test.encoding())), test.expected);
+        return;
+    }
+    try {
+        data::ITNString::FromEncoded(test.bytes.data(), count, test.encoding());
+        FAIL() << "no exception";
+    } catch (const base::TNIllegalArgument& error) {
+        EXPECT_EQ(TextOf(error.Message()), L"decode failed");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FromEncodedTest,
+    ::testing::Values(FromEncodedCase{"Utf16LEEmpty", Utf16, {}, L""},
+                      FromEncodedCase{"Utf16BEEmpty", Utf16BE, {}, L""},
+                      FromEncodedCase{"Utf16LEOneByte", Utf16, {'a'}, nullptr},
+                      FromEncodedCase{"Utf16LEOdd", Utf16, {'a', 0, 'b'}, nullptr},
+                      FromEncodedCase{"Utf16BEPair", Utf16BE, {0, 'a'}, L"a"},
+                      FromEncodedCase{"Utf8Empty", Utf8, {}, L""},
+                      FromEncodedCase{"Utf8Cut", Utf8, {0xC3}, nullptr},
+                      FromEncodedCase{"Utf8CutAfterText", Utf8, {'a', 0xE2, 0x82}, nullptr},
+                      FromEncodedCase{"AsciiEmpty", Ascii, {}, L""},
+                      FromEncodedCase{"Latin1", Latin1, {0xE9}, L"\u00E9"}),
+    [](const ::testing::TestParamInfo<FromEncodedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StringConversionTest, EmptyTextDecodesToAnEmptyStringInEveryEncoding)
+{
+    for (ITNEncoding* (*encoding)() : {Ascii, Latin1, Utf8, Utf16, Utf16BE})
+        EXPECT_EQ(data::ITNString::FromEncoded("", encoding())->Length(), 0);
+}
+
 struct URLCase {
     const char* text;
     bool plusForSpace;
