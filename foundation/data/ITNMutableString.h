@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "foundation/Ref.h"
 #include "foundation/data/ITNString.h"
 
 namespace tnfoundation {
@@ -61,6 +62,23 @@ public:
 
 protected:
     ITNMutableString() noexcept {}
+
+    // The string argument of an edit, or a copy of it when it is the edited
+    // string itself, whose units the edit moves while it reads them.
+    class StableArgument {
+    public:
+        StableArgument(ITNMutableString* edited, ITNString* string)
+            : copy_(string == edited ? edited->Clone() : nullptr), string_(copy_ != nullptr ? copy_.Get() : string)
+        {
+        }
+
+        operator ITNString*() const noexcept { return string_; }
+        ITNString* operator->() const noexcept { return string_; }
+
+    private:
+        const Ref<ITNString> copy_;
+        ITNString* const string_;
+    };
 };
 
 } // namespace data
