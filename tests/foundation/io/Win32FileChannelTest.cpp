@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/Ref.h"
+#include "foundation/base/TNException.h"
 #include "foundation/io/IOExceptions.h"
 #include "foundation/io/StdStream.h"
 #include "foundation/io/Win32FileChannel.h"
@@ -86,6 +87,15 @@ TEST_F(FileChannel, MissingFolderNamesThePath)
         EXPECT_EQ(error.Code(), 3);
         EXPECT_EQ(TextOf(error.Message()).rfind(L"CreateFile('" + path + L"') failed <3: ", 0), 0u);
     }
+}
+
+TEST_F(FileChannel, NullArgumentsOpenNothing)
+{
+    EXPECT_THROW(Win32FileChannel::Open(nullptr, data::ITNString::Create(file_.Path().c_str()), 0x12),
+                 base::TNNullPtr);
+    EXPECT_FALSE(file_.Exists());
+    Ref<Win32FileChannel> channel;
+    EXPECT_THROW(Win32FileChannel::Open(&channel, nullptr, 0x12), base::TNNullPtr);
 }
 
 TEST_F(FileChannel, AppendWritesAtTheEndAfterASeek)
