@@ -56,6 +56,16 @@ TEST(Monitor, ExcludesOtherThreads)
     EXPECT_EQ(overlaps, 0);
 }
 
+// Whether record lies behind first in the list (or is first itself).
+bool IsAtOrBehind(const MonitorRecord* record, const MonitorRecord* first)
+{
+    for (const MonitorRecord* at = first; at != nullptr; at = at->next_) {
+        if (at == record)
+            return true;
+    }
+    return false;
+}
+
 TEST(Monitor, FreedRecordsAreReused)
 {
     static int objects[7];
@@ -72,6 +82,9 @@ TEST(Monitor, FreedRecordsAreReused)
     }
     MonitorRecord* seventh = ITNMonitor::Enter(&objects[6]);
     EXPECT_EQ(held.count(seventh), 1u);
+    // The first free record in list order, the nearest to the newest.
+    for (MonitorRecord* record : records)
+        EXPECT_TRUE(IsAtOrBehind(record, seventh));
     ITNMonitor::Leave(seventh);
 }
 
