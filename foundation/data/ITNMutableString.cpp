@@ -87,8 +87,11 @@ ITNMutableString* ITNMutableString::AppendDouble(double value)
 
 ITNMutableString* ITNMutableString::SetString(ITNString* string)
 {
+    // Checked before the text goes; this string itself keeps its text.
+    base::CheckNotNull(string);
+    const StableArgument text(this, string);
     Clear();
-    return InsertString(Length(), string);
+    return InsertString(Length(), text);
 }
 
 int32_t ITNMutableString::ReplaceAll(ITNString* targetArgument, ITNString* replacementArgument)

@@ -108,6 +108,8 @@ const EditCase kEditCases[] = {
     {"Replace with shorter", [](MutableString* s) { s->Replace(TNRange(0, 2), Text(L"")); }, L"c", kNone, L""},
     {"Clear", [](MutableString* s) { s->Clear(); }, L"", kNone, L""},
     {"SetString", [](MutableString* s) { s->SetString(Text(L"new")); }, L"new", kNone, L""},
+    {"SetString null", [](MutableString* s) { s->SetString(nullptr); }, L"abc", typeid(base::TNNullPtr), L""},
+    {"SetString of itself", [](MutableString* s) { s->SetString(s); }, L"abc", kNone, L""},
     {"Append a range", [](MutableString* s) { s->Append(Text(L"uvw"), TNRange(2, 1)); }, L"abcw", kNone, L""},
     {"AppendChars and AppendChar", [](MutableString* s) { s->AppendChars(kXY, 1)->AppendChar(L'!'); }, L"abcX!",
      kNone, L""},
