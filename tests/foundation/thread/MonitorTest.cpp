@@ -88,5 +88,27 @@ TEST(Monitor, FreedRecordsAreReused)
     ITNMonitor::Leave(seventh);
 }
 
+TEST(Monitor, PurgeFreesOnlyFreeRecordsAndALaterEnterStartsAfresh)
+{
+    static int held;
+    static int later;
+    MonitorRecord* bound = ITNMonitor::Enter(&held);
+    ITNMonitor::Purge();
+    MonitorRecord* fresh = ITNMonitor::Enter(&later);
+    ASSERT_NE(fresh, bound);
+    // Five new records, the newest first; the bound one is no longer listed.
+    int listed = 0;
+    for (const MonitorRecord* record = fresh; record != nullptr; record = record->next_) {
+        EXPECT_NE(record, bound);
+        ++listed;
+    }
+    EXPECT_EQ(listed, 5);
+    ITNMonitor::Leave(fresh);
+    // The purge left the bound record to its holder.
+    EXPECT_EQ(bound->object_, &held);
+    EXPECT_EQ(bound->holders_, 1);
+    ITNMonitor::Leave(bound);
+}
+
 } // namespace
 } // namespace tnfoundation
