@@ -13,7 +13,8 @@ namespace data {
 // in place and handed over as an immutable string. Every edit returns the
 // string itself; positions and lengths are 32-bit. Positions outside the
 // text are TNOutOfRange, null strings and texts TNNullPtr, negative counts
-// "length < 0". After a failure the text keeps what the edit had done.
+// "length < 0". After a failure the text keeps what the edit had done. The
+// string itself as an argument stands for its text before the edit.
 class ITNMutableString : public ITNString {
 public:
     // Decodes and appends; "decode failed" when bytes are left over.
