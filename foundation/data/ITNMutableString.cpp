@@ -87,14 +87,20 @@ ITNMutableString* ITNMutableString::AppendDouble(double value)
 
 ITNMutableString* ITNMutableString::SetString(ITNString* string)
 {
+    // Checked before the text goes; this string itself keeps its text.
+    base::CheckNotNull(string);
+    const StableArgument text(this, string);
     Clear();
-    return InsertString(Length(), string);
+    return InsertString(Length(), text);
 }
 
-int32_t ITNMutableString::ReplaceAll(ITNString* target, ITNString* replacement)
+int32_t ITNMutableString::ReplaceAll(ITNString* targetArgument, ITNString* replacementArgument)
 {
-    base::CheckNotNull(target);
-    base::CheckNotNull(replacement);
+    base::CheckNotNull(targetArgument);
+    base::CheckNotNull(replacementArgument);
+    // This string as either argument stands for its text before the first replacement.
+    const StableArgument target(this, targetArgument);
+    const StableArgument replacement(this, replacementArgument);
     const uint64_t targetLength = static_cast<uint64_t>(target->Length());
     const uint64_t replacementLength = static_cast<uint64_t>(replacement->Length());
     int32_t count = 0;
@@ -113,9 +119,11 @@ int32_t ITNMutableString::ReplaceAll(ITNString* target, ITNString* replacement)
     }
 }
 
-ITNMutableString* ITNMutableString::TrimString(ITNString* string)
+ITNMutableString* ITNMutableString::TrimString(ITNString* stringArgument)
 {
-    base::CheckNotNull(string);
+    base::CheckNotNull(stringArgument);
+    // This string itself stands for its text before the first deletion.
+    const StableArgument string(this, stringArgument);
     const uint64_t length = static_cast<uint64_t>(string->Length());
     // An empty string is a prefix and a suffix of every text.
     if (length == 0)

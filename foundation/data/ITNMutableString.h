@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "foundation/Ref.h"
 #include "foundation/data/ITNString.h"
 
 namespace tnfoundation {
@@ -12,7 +13,8 @@ namespace data {
 // in place and handed over as an immutable string. Every edit returns the
 // string itself; positions and lengths are 32-bit. Positions outside the
 // text are TNOutOfRange, null strings and texts TNNullPtr, negative counts
-// "length < 0". After a failure the text keeps what the edit had done.
+// "length < 0". After a failure the text keeps what the edit had done. The
+// string itself as an argument stands for its text before the edit.
 class ITNMutableString : public ITNString {
 public:
     // Decodes and appends; "decode failed" when bytes are left over.
@@ -61,6 +63,23 @@ public:
 
 protected:
     ITNMutableString() noexcept {}
+
+    // The string argument of an edit, or a copy of it when it is the edited
+    // string itself, whose units the edit moves while it reads them.
+    class StableArgument {
+    public:
+        StableArgument(ITNMutableString* edited, ITNString* string)
+            : copy_(string == edited ? edited->Clone() : nullptr), string_(copy_ != nullptr ? copy_.Get() : string)
+        {
+        }
+
+        operator ITNString*() const noexcept { return string_; }
+        ITNString* operator->() const noexcept { return string_; }
+
+    private:
+        const Ref<ITNString> copy_;
+        ITNString* const string_;
+    };
 };
 
 } // namespace data

@@ -56,6 +56,7 @@ DWORD CreationDisposition(uint32_t flags)
 
 void Win32FileChannel::Open(Win32FileChannel** out, data::ITNString* path, uint32_t flags)
 {
+    base::CheckNotNull(out);
     base::CheckNotNull(path);
     HANDLE handle = win32::CreateFile(path->UTF16CString(), BitsOf(flags, kAccessBits),
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

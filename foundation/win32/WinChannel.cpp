@@ -1,5 +1,6 @@
 #include "foundation/win32/WinChannel.h"
 
+#include "foundation/base/ArgumentChecks.h"
 #include "foundation/io/ChannelIO.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/Handles.h"
@@ -9,6 +10,7 @@ namespace win32 {
 
 void WinChannel::Create(WinChannel** out, HANDLE handle)
 {
+    base::CheckNotNull(out);
     *out = new WinChannel(handle);
 }
 

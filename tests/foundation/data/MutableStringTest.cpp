@@ -108,6 +108,8 @@ const EditCase kEditCases[] = {
     {"Replace with shorter", [](MutableString* s) { s->Replace(TNRange(0, 2), Text(L"")); }, L"c", kNone, L""},
     {"Clear", [](MutableString* s) { s->Clear(); }, L"", kNone, L""},
     {"SetString", [](MutableString* s) { s->SetString(Text(L"new")); }, L"new", kNone, L""},
+    {"SetString null", [](MutableString* s) { s->SetString(nullptr); }, L"abc", typeid(base::TNNullPtr), L""},
+    {"SetString of itself", [](MutableString* s) { s->SetString(s); }, L"abc", kNone, L""},
     {"Append a range", [](MutableString* s) { s->Append(Text(L"uvw"), TNRange(2, 1)); }, L"abcw", kNone, L""},
     {"AppendChars and AppendChar", [](MutableString* s) { s->AppendChars(kXY, 1)->AppendChar(L'!'); }, L"abcX!",
      kNone, L""},
@@ -119,6 +121,11 @@ const EditCase kEditCases[] = {
     {"AppendFormat", [](MutableString* s) { s->AppendFormat("%d-%s", 7, "x"); }, L"abc7-x", kNone, L""},
     {"AppendFormat null", [](MutableString* s) { s->AppendFormat(nullptr); }, L"abc", typeid(base::TNNullPtr), L""},
     {"Append itself", [](MutableString* s) { s->Append(s); }, L"abcabc", kNone, L""},
+    {"Insert itself inside", [](MutableString* s) { s->InsertString(1, s); }, L"aabcbc", kNone, L""},
+    {"Insert a range of itself before it", [](MutableString* s) { s->InsertString(0, s, TNRange(1, 1)); }, L"babc",
+     kNone, L""},
+    {"Replace a range with itself", [](MutableString* s) { s->Replace(TNRange(1, 1), s); }, L"aabcc", kNone, L""},
+    {"TrimString of itself", [](MutableString* s) { s->TrimString(s); }, L"", kNone, L""},
     {"AppendInt", [](MutableString* s) { s->AppendInt(-12); }, L"abc-12", kNone, L""},
     {"AppendInt64 of the smallest", [](MutableString* s) { s->AppendInt64(INT64_MIN); },
      L"abc-9223372036854775808", kNone, L""},
@@ -154,6 +161,13 @@ TEST_F(MutableStrings, ReplaceAllSearchesOnAfterEachReplacement)
             << TextOf(Text(replace.text));
         EXPECT_EQ(TextOf(string), replace.result);
     }
+    // The string itself as an argument is its text before the first replacement.
+    MutableString* string = Holding(L"abcb");
+    EXPECT_EQ(string->ReplaceAll(Text(L"b"), string), 2);
+    EXPECT_EQ(TextOf(string), L"aabcbcabcb");
+    string = Holding(L"abc");
+    EXPECT_EQ(string->ReplaceAll(string, Text(L"abcabc")), 1);
+    EXPECT_EQ(TextOf(string), L"abcabc");
     ExpectThrows([] { Holding(L"a")->ReplaceAll(nullptr, Text(L"b")); }, typeid(base::TNNullPtr), L"");
     ExpectThrows([] { Holding(L"a")->ReplaceAll(Text(L"a"), nullptr); }, typeid(base::TNNullPtr), L"");
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "foundation/Ref.h"
+#include "foundation/base/TNException.h"
+#include "foundation/data/ThrownException.h"
 #include "foundation/io/IOExceptions.h"
 #include "foundation/io/StdStream.h"
 #include "foundation/io/Win32FileChannel.h"
@@ -88,6 +91,15 @@ TEST_F(FileChannel, MissingFolderNamesThePath)
     }
 }
 
+TEST_F(FileChannel, NullArgumentsOpenNothing)
+{
+    EXPECT_THROW(Win32FileChannel::Open(nullptr, data::ITNString::Create(file_.Path().c_str()), 0x12),
+                 base::TNNullPtr);
+    EXPECT_FALSE(file_.Exists());
+    Ref<Win32FileChannel> channel;
+    EXPECT_THROW(Win32FileChannel::Open(&channel, nullptr, 0x12), base::TNNullPtr);
+}
+
 TEST_F(FileChannel, AppendWritesAtTheEndAfterASeek)
 {
     Win32FileChannel* channel = Open(0x17);
@@ -166,6 +178,19 @@ TEST_F(FileChannel, StandardStreamWithoutHandleDoesNothing)
     char byte;
     EXPECT_EQ(stream->Read(&byte, 1), 0u);
     EXPECT_NO_THROW(stream->Close());
+}
+
+TEST_F(FileChannel, StandardStreamWithAnInvalidHandleFails)
+{
+    const StandardErrorHandle invalid(INVALID_HANDLE_VALUE);
+    const auto calls = {
+        std::function<void()>([] { io::StdStream::StdErr()->Write("x", 1); }),
+        std::function<void()>([] { io::StdStream::StdErr()->Close(); }),
+    };
+    for (const auto& call : calls) {
+        const std::wstring message = testing::ThrownBy(call).message;
+        EXPECT_EQ(message.rfind(L"GetStdHandle(-12) failed", 0), 0u) << message;
+    }
 }
 
 TEST_F(FileChannel, StandardStreamWritesToItsHandleAtTheEnd)

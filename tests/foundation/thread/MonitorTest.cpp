@@ -56,6 +56,16 @@ TEST(Monitor, ExcludesOtherThreads)
     EXPECT_EQ(overlaps, 0);
 }
 
+// Whether record lies behind first in the list (or is first itself).
+bool IsAtOrBehind(const MonitorRecord* record, const MonitorRecord* first)
+{
+    for (const MonitorRecord* at = first; at != nullptr; at = at->next_) {
+        if (at == record)
+            return true;
+    }
+    return false;
+}
+
 TEST(Monitor, FreedRecordsAreReused)
 {
     static int objects[7];
@@ -72,7 +82,32 @@ TEST(Monitor, FreedRecordsAreReused)
     }
     MonitorRecord* seventh = ITNMonitor::Enter(&objects[6]);
     EXPECT_EQ(held.count(seventh), 1u);
+    // The first free record in list order, the nearest to the newest.
+    for (MonitorRecord* record : records)
+        EXPECT_TRUE(IsAtOrBehind(record, seventh));
     ITNMonitor::Leave(seventh);
+}
+
+TEST(Monitor, PurgeFreesOnlyFreeRecordsAndALaterEnterStartsAfresh)
+{
+    static int held;
+    static int later;
+    MonitorRecord* bound = ITNMonitor::Enter(&held);
+    ITNMonitor::Purge();
+    MonitorRecord* fresh = ITNMonitor::Enter(&later);
+    ASSERT_NE(fresh, bound);
+    // Five new records, the newest first; the bound one is no longer listed.
+    int listed = 0;
+    for (const MonitorRecord* record = fresh; record != nullptr; record = record->next_) {
+        EXPECT_NE(record, bound);
+        ++listed;
+    }
+    EXPECT_EQ(listed, 5);
+    ITNMonitor::Leave(fresh);
+    // The purge left the bound record to its holder.
+    EXPECT_EQ(bound->object_, &held);
+    EXPECT_EQ(bound->holders_, 1);
+    ITNMonitor::Leave(bound);
 }
 
 } // namespace

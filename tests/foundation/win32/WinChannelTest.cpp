@@ -86,6 +86,14 @@ TEST_F(WinChannelTest, WrapOwnsTheHandleOrADuplicate)
     EXPECT_EQ(file_.Contents(), "dup");
 }
 
+TEST_F(WinChannelTest, NullOutPointerLeavesTheHandleToTheCaller)
+{
+    const HANDLE handle = OpenFile(GENERIC_READ, CREATE_ALWAYS);
+    EXPECT_THROW(WinChannel::Create(nullptr, handle), base::TNNullPtr);
+    EXPECT_TRUE(IsOpen(handle));
+    ::CloseHandle(handle);
+}
+
 TEST_F(WinChannelTest, WrapOfABadHandleFailsToDuplicate)
 {
     const auto wrap = [] { WinChannel::Wrap(reinterpret_cast<HANDLE>(0x7FF0), true); };
