@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "foundation/base/ArgumentList.h"
 #include "foundation/Ref.h"
 #include "foundation/data/ITNString.h"
 
@@ -23,9 +24,9 @@ template <class Exception>
 #define TN_DEFINE_FORMATTED_THROW(Function, Exception)           \
     void Function(const char* format, ...)                       \
     {                                                            \
-        va_list args;                                            \
-        va_start(args, format);                                  \
-        ::tnfoundation::base::ThrowFormattedV<Exception>(format, args); \
+        ::tnfoundation::base::ArgumentList list;                 \
+        va_start(list.args, format);                             \
+        ::tnfoundation::base::ThrowFormattedV<Exception>(format, list.args); \
     }
 
 // Constructor and destructor of an exception without fields of its own.

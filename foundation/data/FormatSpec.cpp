@@ -4,11 +4,12 @@
 #include <cstring>
 #include <cwchar>
 
-#include "foundation/ITNType.h"
 #include "foundation/base/ArgumentChecks.h"
+#include "foundation/base/ArgumentList.h"
 #include "foundation/base/TNException.h"
 #include "foundation/base/TypeName.h"
 #include "foundation/data/ITNStringAppender.h"
+#include "foundation/ITNType.h"
 
 namespace tnfoundation {
 namespace data {
@@ -259,15 +260,9 @@ void ITNStringAppender::AppendCString(ITNStringAppender* appender, const char* t
 
 void ITNStringAppender::AppendFormat(ITNStringAppender* appender, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    try {
-        AppendFormatV(appender, format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    base::ArgumentList list;
+    va_start(list.args, format);
+    AppendFormatV(appender, format, list.args);
 }
 
 void ITNStringAppender::AppendFormatV(ITNStringAppender* appender, const char* format, va_list args)

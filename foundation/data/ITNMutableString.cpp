@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/base/ArgumentChecks.h"
+#include "foundation/base/ArgumentList.h"
 #include "foundation/data/FormatSpec.h"
 #include "foundation/data/StringOperations.h"
 #include "foundation/util/ASCII.h"
@@ -58,15 +59,9 @@ ITNMutableString* ITNMutableString::AppendEncodedCString(const char* text, util:
 
 ITNMutableString* ITNMutableString::AppendFormat(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    try {
-        AppendFormatV(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    base::ArgumentList list;
+    va_start(list.args, format);
+    AppendFormatV(format, list.args);
     return this;
 }
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "foundation/base/ArgumentChecks.h"
+#include "foundation/base/ArgumentList.h"
 #include "foundation/base/ITNAutoReleasePool.h"
 #include "foundation/base/Malloc.h"
 #include "foundation/base/TNException.h"
@@ -12,8 +13,8 @@
 #include "foundation/data/UTF16Wrapper.h"
 #include "foundation/impl/TNASCIIWrapper.h"
 #include "foundation/impl/TNLiteralCache.h"
-#include "foundation/impl/UTF16Builder.h"
 #include "foundation/impl/UnitWindow.h"
+#include "foundation/impl/UTF16Builder.h"
 
 namespace tnfoundation {
 namespace data {
@@ -23,12 +24,6 @@ namespace {
 // Units a hash reads: all of a short string, else the first and the last 8.
 constexpr uint32_t kHashedUnits = 16;
 constexpr uint32_t kHashedHalf = kHashedUnits / 2;
-
-// Ends a variable argument list also when an exception leaves the function.
-struct ArgumentList {
-    va_list args;
-    ~ArgumentList() { va_end(args); }
-};
 
 } // namespace
 
@@ -220,7 +215,7 @@ void ITNString::FormatV(ITNString** out, const char* format, va_list args)
 
 void ITNString::Format(ITNString** out, const char* format, ...)
 {
-    ArgumentList list;
+    base::ArgumentList list;
     va_start(list.args, format);
     FormatV(out, format, list.args);
 }
@@ -234,7 +229,7 @@ ITNString* ITNString::FormatV(const char* format, va_list args)
 
 ITNString* ITNString::Format(const char* format, ...)
 {
-    ArgumentList list;
+    base::ArgumentList list;
     va_start(list.args, format);
     return FormatV(format, list.args);
 }

@@ -76,7 +76,7 @@ MutableString* MutableString::InsertUTF16CString(int32_t index, const wchar_t* t
 
 MutableString* MutableString::InsertString(int32_t index, ITNString* string, TNRange range)
 {
-    builder_.InsertString(index, StableArgument(this, string), range);
+    builder_.InsertString(index, string, range);
     return this;
 }
 
@@ -106,7 +106,7 @@ MutableString* MutableString::Trim()
 
 MutableString* MutableString::Replace(TNRange range, ITNString* string)
 {
-    builder_.Replace(range, StableArgument(this, string));
+    builder_.Replace(range, string);
     return this;
 }
 

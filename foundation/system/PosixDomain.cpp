@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/Ref.h"
+#include "foundation/base/ArgumentList.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/impl/TNASCIIWrapper.h"
 #include "foundation/impl/TNLiteralCache.h"
 #include "foundation/io/IOExceptions.h"
+#include "foundation/Ref.h"
 #include "foundation/system/DomainMessage.h"
 
 namespace tnfoundation {
@@ -77,17 +78,17 @@ void ThrowPosixCallError(const char* function, int32_t code)
 
 void ThrowPosixErrorF(int32_t code, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    Ref<data::ITNString> message(FormatPosixMessageV(code, format, args));
+    base::ArgumentList list;
+    va_start(list.args, format);
+    Ref<data::ITNString> message(FormatPosixMessageV(code, format, list.args));
     ThrowPosixError(message, code);
 }
 
 void ThrowPosixErrorOrEndOfFileF(const void* const& source, int32_t code, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    Ref<data::ITNString> message(FormatPosixMessageV(code, format, args));
+    base::ArgumentList list;
+    va_start(list.args, format);
+    Ref<data::ITNString> message(FormatPosixMessageV(code, format, list.args));
     ThrowPosixErrorOrEndOfFile(source, message, code);
 }
 

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include "foundation/Ref.h"
+#include "foundation/base/ArgumentList.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/io/IOExceptions.h"
+#include "foundation/Ref.h"
 #include "foundation/system/DomainMessage.h"
 
 namespace tnfoundation {
@@ -78,9 +79,9 @@ void ThrowWin32CallError(const char* function, int32_t code)
 
 void ThrowWin32ErrorF(int32_t code, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    ThrowWin32ErrorV(code, format, args);
+    base::ArgumentList list;
+    va_start(list.args, format);
+    ThrowWin32ErrorV(code, format, list.args);
 }
 
 void ThrowWin32ErrorV(int32_t code, const char* format, va_list args)

@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-#include "foundation/Ref.h"
 #include "foundation/base/ArgumentChecks.h"
+#include "foundation/base/ArgumentList.h"
+#include "foundation/Ref.h"
 #include "foundation/util/StdStreamLog.h"
 
 namespace tnfoundation {
@@ -72,19 +73,17 @@ void LogPrint(ITNType* object)
 
 void LogTo(ITNLog* log, int32_t level, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    log->LogV(level, format, args);
-    va_end(args);
+    base::ArgumentList list;
+    va_start(list.args, format);
+    log->LogV(level, format, list.args);
 }
 
 #define TN_DEFINE_LOG_AT_LEVEL(Function, level) \
     void Function(const char* format, ...)      \
     {                                           \
-        va_list args;                           \
-        va_start(args, format);                 \
-        LogAtV(level, format, args);            \
-        va_end(args);                           \
+        base::ArgumentList list;                \
+        va_start(list.args, format);            \
+        LogAtV(level, format, list.args);       \
     }
 
 TN_DEFINE_LOG_AT_LEVEL(LogFatal, LogLevelFatal)
@@ -96,10 +95,9 @@ TN_DEFINE_LOG_AT_LEVEL(LogTrace, LogLevelTrace)
 
 void LogAt(int32_t level, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    LogAtV(level, format, args);
-    va_end(args);
+    base::ArgumentList list;
+    va_start(list.args, format);
+    LogAtV(level, format, list.args);
 }
 
 } // namespace util

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <cstdarg>
 
+#include "foundation/base/ArgumentList.h"
 #include "foundation/system/Win32Domain.h"
 
 namespace tnfoundation {
@@ -17,9 +17,9 @@ void ThrowLastError(const char* function)
 void ThrowLastErrorF(const char* format, ...)
 {
     const int32_t code = static_cast<int32_t>(::GetLastError());
-    va_list args;
-    va_start(args, format);
-    system::ThrowWin32ErrorV(code, format, args);
+    base::ArgumentList list;
+    va_start(list.args, format);
+    system::ThrowWin32ErrorV(code, format, list.args);
 }
 
 } // namespace win32
