@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 #include "foundation/base/ArgumentList.h"
 #include "foundation/system/Win32Domain.h"
 
