@@ -30,16 +30,23 @@ void ITNType::Describe(data::ITNStringAppender& out)
     data::ITNStringAppender::AppendFormat(&out, "<%& %#p>", this, this);
 }
 
+bool ITNType::IsImmortal(const ITNType* object) noexcept
+{
+    // Counting never writes an immortal mark, so a relaxed load suffices; it
+    // keeps the read free of a data race with other threads' counting.
+    return __atomic_load_n(&object->refCount_, __ATOMIC_RELAXED) < 0;
+}
+
 void ITNType::RetainObject(const ITNType* object)
 {
-    if (object == nullptr || object->refCount_ < 0)
+    if (object == nullptr || IsImmortal(object))
         return;
     __atomic_add_fetch(&object->refCount_, 1, __ATOMIC_SEQ_CST);
 }
 
 void ITNType::Release(const ITNType* object) noexcept
 {
-    if (object == nullptr || object->refCount_ < 0)
+    if (object == nullptr || IsImmortal(object))
         return;
     if (__atomic_fetch_sub(&object->refCount_, 1, __ATOMIC_SEQ_CST) > 1)
         return;
@@ -48,7 +55,7 @@ void ITNType::Release(const ITNType* object) noexcept
 
 void ITNType::AutoReleaseObject(const ITNType* object) noexcept
 {
-    if (object == nullptr || object->refCount_ < 0)
+    if (object == nullptr || IsImmortal(object))
         return;
     base::CallNoThrow("tnfoundation::ITNType::AutoRelease",
                       [object] { base::AutoReleasePool::Add(const_cast<ITNType*>(object)); });

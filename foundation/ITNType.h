@@ -75,6 +75,7 @@ protected:
     ITNType& operator=(const ITNType&) = delete;
 
 private:
+    static bool IsImmortal(const ITNType* object) noexcept;
     static void RetainObject(const ITNType* object);
     static void AutoReleaseObject(const ITNType* object) noexcept;
     static void* WithCount(void* memory, int32_t count) noexcept;

@@ -16,7 +16,8 @@ bool ITNData::Equals(ITNType* other)
     ITNData* data = dynamic_cast<ITNData*>(other);
     if (data == nullptr || data->Length() != Length())
         return false;
-    return std::memcmp(data->Bytes(), Bytes(), Length()) == 0;
+    // Empty data may have no bytes at all: memcmp takes no null pointer.
+    return Length() == 0 || std::memcmp(data->Bytes(), Bytes(), Length()) == 0;
 }
 
 uint32_t ITNData::Hash()

@@ -7,18 +7,19 @@ namespace impl {
 
 int32_t AbstractLog::GetLevel()
 {
-    return level_;
+    // Other threads may change the level while this one logs.
+    return __atomic_load_n(&level_, __ATOMIC_RELAXED);
 }
 
 void AbstractLog::SetLevel(int32_t level)
 {
-    level_ = level;
+    __atomic_store_n(&level_, level, __ATOMIC_RELAXED);
 }
 
 void AbstractLog::Describe(data::ITNStringAppender& out)
 {
     ITNType::Describe(out);
-    data::ITNStringAppender::AppendFormat(&out, " { level = %s }", LevelName(level_));
+    data::ITNStringAppender::AppendFormat(&out, " { level = %s }", LevelName(GetLevel()));
 }
 
 const char* AbstractLog::LevelName(int32_t level)

@@ -6,7 +6,7 @@
 
 #include "foundation/base/Malloc.h"
 #include "foundation/base/WinVMAlloc.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/support/PoolTest.h"
 #include "foundation/support/SysErrorCode.h"
 #include "foundation/win32/LocalAllocator.h"

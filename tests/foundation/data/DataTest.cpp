@@ -10,7 +10,7 @@
 #include "foundation/data/Data.h"
 #include "foundation/data/DataWrapper.h"
 #include "foundation/data/MutableData.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/support/PoolTest.h"
 
 namespace tnfoundation {

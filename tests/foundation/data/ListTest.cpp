@@ -15,7 +15,7 @@
 #include "foundation/data/ListIter.h"
 #include "foundation/data/MutableList.h"
 #include "foundation/data/Nil.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/support/PoolTest.h"
 
 namespace tnfoundation {

@@ -7,7 +7,7 @@
 #include "foundation/Ref.h"
 #include "foundation/data/Data.h"
 #include "foundation/data/MutableData.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/support/PoolTest.h"
 
 namespace tnfoundation {

@@ -10,7 +10,7 @@
 #include "foundation/data/AppenderFunctions.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/data/MutableString.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/impl/UTF16Builder.h"
 #include "foundation/support/PoolTest.h"
 #include "foundation/util/UTF8.h"

@@ -12,7 +12,7 @@
 #include "foundation/data/MutableList.h"
 #include "foundation/data/MutableString.h"
 #include "foundation/data/StringOperations.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/data/UTF16String.h"
 #include "foundation/support/PoolTest.h"
 #include "foundation/system/TNSysError.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/Ref.h"
 #include "foundation/data/Data.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/io/ChannelIO.h"
 #include "foundation/io/IOExceptions.h"
 #include "foundation/support/PoolTest.h"

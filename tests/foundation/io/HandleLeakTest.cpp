@@ -6,7 +6,7 @@
 #include "foundation/Ref.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/data/MutableData.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/io/ChannelIO.h"
 #include "foundation/io/Win32FileChannel.h"
 #include "foundation/io/Win32MappedMemory.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/Ref.h"
 #include "foundation/base/TNException.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/io/IOExceptions.h"
 #include "foundation/io/StdStream.h"
 #include "foundation/io/Win32FileChannel.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <aclapi.h>
 
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/support/PoolTest.h"
 #include "foundation/win32/Events.h"
 #include "foundation/win32/GrantEveryoneAccess.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/Ref.h"
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/support/PoolTest.h"
 #include "foundation/support/SysErrorCode.h"
 #include "foundation/support/TempFile.h"

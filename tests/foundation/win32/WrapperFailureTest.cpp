@@ -4,7 +4,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "foundation/data/ThrownException.h"
+#include "foundation/support/ThrownException.h"
 #include "foundation/io/IOExceptions.h"
 #include "foundation/support/PoolTest.h"
 #include "foundation/support/SysErrorCode.h"
