@@ -30,6 +30,21 @@ bool IsXmlWhitespace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+const char* SkipWhitespace(const char* text)
+{
+    while (IsXmlWhitespace(*text))
+        ++text;
+    return text;
+}
+
+// Past the run of bytes at text that are none of stops (nor NUL).
+const char* SkipBytesNotIn(const char* text, const char* stops)
+{
+    while (*text && !std::strchr(stops, *text))
+        ++text;
+    return text;
+}
+
 // Past the first end marker at or behind text; null when there is none.
 const char* SkipPast(const char* text, const char* marker)
 {
@@ -62,6 +77,38 @@ const char* SkipDoctype(const char* text)
     return text + 1;
 }
 
+// Past the start tag whose name begins at text, read the way the XML parser
+// reads it: a quote opens a value only behind a '=', so quotes inside names
+// hide nothing. selfClosing tells "/>" from ">". Null where the parser
+// reports an error, which it does before it goes any deeper.
+const char* SkipStartTag(const char* text, bool& selfClosing)
+{
+    // The bytes that end an element name, and an attribute name.
+    static const char kNameStops[] = " \t\n\r/>?";
+    static const char kAttributeNameStops[] = " \t\n\r/<>=?!";
+    const char* p = SkipBytesNotIn(text, kNameStops);
+    if (p == text)
+        return nullptr;
+    p = SkipWhitespace(p);
+    // Attributes: name, '=', then a quoted value; the only place a quote counts.
+    for (const char* nameEnd; (nameEnd = SkipBytesNotIn(p, kAttributeNameStops)) != p;) {
+        p = SkipWhitespace(nameEnd);
+        if (*p != '=')
+            return nullptr;
+        p = SkipWhitespace(p + 1);
+        if (*p != '"' && *p != '\'')
+            return nullptr;
+        p = std::strchr(p + 1, *p);
+        if (!p)
+            return nullptr;
+        p = SkipWhitespace(p + 1);
+    }
+    selfClosing = p[0] == '/';
+    if (selfClosing)
+        ++p;
+    return *p == '>' ? p + 1 : nullptr;
+}
+
 }  // namespace
 
 bool NestingWithin(const char* text, size_t limit)
@@ -88,24 +135,10 @@ bool NestingWithin(const char* text, size_t limit)
         } else {
             if (++depth > limit)
                 return false;
-            // The tag runs to the first '>' outside quoted attribute values.
-            const char* q = p + 1;
-            char quote = '\0';
-            for (; *q; ++q) {
-                if (quote) {
-                    if (*q == quote)
-                        quote = '\0';
-                } else if (*q == '"' || *q == '\'') {
-                    quote = *q;
-                } else if (*q == '>') {
-                    break;
-                }
-            }
-            if (!*q)
-                return true;
-            if (q[-1] == '/')
-                --depth;  // an empty element closes itself
-            p = q + 1;
+            bool selfClosing = false;
+            p = SkipStartTag(p + 1, selfClosing);
+            if (p && selfClosing)
+                --depth;
         }
     }
     return true;

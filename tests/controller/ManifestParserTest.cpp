@@ -274,6 +274,8 @@ TEST(ManifestParserTest, RejectsInvalidManifests)
         {"unterminated comment", Manifest(kMinimalBody) + "<!-- open"},
         {"text ends inside CDATA", Manifest(kMinimalBody + "<Locale><![CDATA[x</Locale>")},
         {"elements nested deeper than the limit", Manifest(kMinimalBody + Nested(kManifestNestingLimit, ""))},
+        {"deep elements behind a quote in an element name",
+         Manifest(kMinimalBody + "<q\">" + Nested(kManifestNestingLimit, "") + "</q\">")},
         {"140000 nested elements", Manifest(kMinimalBody + Nested(140000, ""))},
         {"200000 unclosed elements", Manifest(kMinimalBody) + Nested(200000, "").substr(0, 600000)},
         // 5. No "SpecifierManifest" element at the top level.
@@ -444,6 +446,10 @@ TEST(NestingWithinTest, CountsElementsTheWayTheParserSeesThem)
         {"<!-- <a><b><c> --><a/>", 1, true},                    // start tags inside comments do not count
         {"<a><b><c>", 2, false},                                // unclosed elements count
         {"<a><b", 1, false},
+        {"<a\"><b\"><c/></b\"></a\">", 2, false},             // a quote in an element name opens no value
+        {"<a x\"='v'><b/></a>", 1, false},                     // nor one in an attribute name
+        {"<a x = \"v\" ><b/></a>", 1, false},                  // white space around '='
+        {"<a x=v><b/></a>", 1, true},                           // the parser stops at the unquoted value
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " limit " + std::to_string(c.limit));
