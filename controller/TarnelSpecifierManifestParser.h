@@ -55,10 +55,6 @@ std::vector<char> ReadStreamContents(std::istream& stream);
 // for a value longer than kManifestValueLimit.
 std::string GetNodeText(const rapidxml::xml_base<char>* node);
 
-// Whether no element of the NUL-terminated XML text nests deeper than limit
-// (a top-level element is at depth 1), scanning markup as the XML parser does.
-bool NestingWithin(const char* text, size_t limit);
-
 }  // namespace impl
 }  // namespace tarnel
 }  // namespace sorvic

@@ -16,8 +16,8 @@
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/data/UTF16String.h"
-#include "foundation/support/CountedObject.h"
-#include "foundation/support/PoolTest.h"
+#include "support/CountedObject.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

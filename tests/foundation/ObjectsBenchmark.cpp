@@ -9,8 +9,8 @@
 #include "foundation/data/ITNString.h"
 #include "foundation/impl/TNLiteralCache.h"
 #include "foundation/impl/UTF16Builder.h"
-#include "foundation/support/Benchmark.h"
-#include "foundation/support/CountedObject.h"
+#include "support/Benchmark.h"
+#include "support/CountedObject.h"
 #include "foundation/util/UTF8.h"
 
 namespace tnfoundation {

@@ -6,9 +6,9 @@
 
 #include "foundation/base/Malloc.h"
 #include "foundation/base/WinVMAlloc.h"
-#include "foundation/support/ThrownException.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/SysErrorCode.h"
+#include "support/ThrownException.h"
+#include "support/PoolTest.h"
+#include "support/SysErrorCode.h"
 #include "foundation/win32/LocalAllocator.h"
 
 namespace tnfoundation {

@@ -5,7 +5,7 @@
 
 #include "foundation/base/ArgumentChecks.h"
 #include "foundation/base/TNException.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

@@ -14,8 +14,8 @@
 #include "foundation/base/Malloc.h"
 #include "foundation/base/TNException.h"
 #include "foundation/thread/TLS.h"
-#include "foundation/support/CapturedLog.h"
-#include "foundation/support/CountedObject.h"
+#include "support/CapturedLog.h"
+#include "support/CountedObject.h"
 
 namespace tnfoundation {
 namespace base {

@@ -9,7 +9,7 @@
 #include "foundation/data/ITNString.h"
 #include "foundation/util/ITNLog.h"
 #include "foundation/util/Log.h"
-#include "foundation/support/TracelessException.h"
+#include "support/TracelessException.h"
 
 namespace tnfoundation {
 namespace {

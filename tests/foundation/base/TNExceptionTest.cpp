@@ -9,9 +9,9 @@
 #include "foundation/io/IOExceptions.h"
 #include "foundation/system/TNSysError.h"
 #include "foundation/util/BackTrace.h"
-#include "foundation/support/CapturedLog.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/TracelessException.h"
+#include "support/CapturedLog.h"
+#include "support/PoolTest.h"
+#include "support/TracelessException.h"
 
 namespace tnfoundation {
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/data/Data.h"
 #include "foundation/data/MutableData.h"
-#include "foundation/support/Benchmark.h"
+#include "support/Benchmark.h"
 
 namespace tnfoundation {
 namespace {

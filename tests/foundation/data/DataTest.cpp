@@ -10,8 +10,8 @@
 #include "foundation/data/Data.h"
 #include "foundation/data/DataWrapper.h"
 #include "foundation/data/MutableData.h"
-#include "foundation/support/ThrownException.h"
-#include "foundation/support/PoolTest.h"
+#include "support/ThrownException.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/base/Malloc.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/DataWrapper.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace data {

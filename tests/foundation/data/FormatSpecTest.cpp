@@ -9,7 +9,7 @@
 #include "foundation/data/FormatSpec.h"
 #include "foundation/data/ITNStringAppender.h"
 #include "foundation/impl/UTF16Builder.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

@@ -12,8 +12,8 @@
 #include "foundation/data/UTF16String.h"
 #include "foundation/impl/TNASCIIWrapper.h"
 #include "foundation/impl/TNLiteralCache.h"
-#include "foundation/support/CountedObject.h"
-#include "foundation/support/PoolTest.h"
+#include "support/CountedObject.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace data {

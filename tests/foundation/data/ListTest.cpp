@@ -15,8 +15,8 @@
 #include "foundation/data/ListIter.h"
 #include "foundation/data/MutableList.h"
 #include "foundation/data/Nil.h"
-#include "foundation/support/ThrownException.h"
-#include "foundation/support/PoolTest.h"
+#include "support/ThrownException.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

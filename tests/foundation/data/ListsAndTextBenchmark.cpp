@@ -9,7 +9,7 @@
 #include "foundation/data/MutableList.h"
 #include "foundation/data/MutableString.h"
 #include "foundation/data/StringOperations.h"
-#include "foundation/support/Benchmark.h"
+#include "support/Benchmark.h"
 
 namespace tnfoundation {
 namespace {

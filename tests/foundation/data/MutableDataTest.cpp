@@ -7,8 +7,8 @@
 #include "foundation/Ref.h"
 #include "foundation/data/Data.h"
 #include "foundation/data/MutableData.h"
-#include "foundation/support/ThrownException.h"
-#include "foundation/support/PoolTest.h"
+#include "support/ThrownException.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

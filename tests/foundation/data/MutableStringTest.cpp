@@ -10,9 +10,9 @@
 #include "foundation/data/AppenderFunctions.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/data/MutableString.h"
-#include "foundation/support/ThrownException.h"
+#include "support/ThrownException.h"
 #include "foundation/impl/UTF16Builder.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 #include "foundation/util/UTF8.h"
 
 namespace tnfoundation {

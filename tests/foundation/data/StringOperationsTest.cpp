@@ -12,9 +12,9 @@
 #include "foundation/data/MutableList.h"
 #include "foundation/data/MutableString.h"
 #include "foundation/data/StringOperations.h"
-#include "foundation/support/ThrownException.h"
+#include "support/ThrownException.h"
 #include "foundation/data/UTF16String.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 #include "foundation/system/TNSysError.h"
 
 namespace tnfoundation {

@@ -19,7 +19,7 @@
 #include "foundation/util/ASCII.h"
 #include "foundation/util/Log.h"
 #include "foundation/util/UTF16.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace impl {

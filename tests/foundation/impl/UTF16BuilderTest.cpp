@@ -12,7 +12,7 @@
 #include "foundation/impl/UTF16Builder.h"
 #include "foundation/util/UTF16.h"
 #include "foundation/util/UTF8.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace impl {

@@ -6,10 +6,10 @@
 
 #include "foundation/Ref.h"
 #include "foundation/data/Data.h"
-#include "foundation/support/ThrownException.h"
+#include "support/ThrownException.h"
 #include "foundation/io/ChannelIO.h"
 #include "foundation/io/IOExceptions.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

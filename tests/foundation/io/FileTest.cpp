@@ -16,10 +16,10 @@
 #include "foundation/data/MutableList.h"
 #include "foundation/io/IOExceptions.h"
 #include "foundation/io/Path.h"
-#include "foundation/support/TemporaryFolder.h"
-#include "foundation/support/ExpectSysError.h"
-#include "foundation/support/HandleCount.h"
-#include "foundation/support/PoolTest.h"
+#include "support/TemporaryFolder.h"
+#include "support/ExpectSysError.h"
+#include "support/HandleCount.h"
+#include "support/PoolTest.h"
 #include "foundation/util/Date.h"
 
 namespace tnfoundation {

@@ -7,8 +7,8 @@
 #include "foundation/data/ITNString.h"
 #include "foundation/io/StdStream.h"
 #include "foundation/io/Win32FileChannel.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/TempFile.h"
+#include "support/PoolTest.h"
+#include "support/TempFile.h"
 #include "foundation/win32/WinChannel.h"
 
 namespace tnfoundation {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 #include "foundation/data/ITNString.h"
 
 namespace tnfoundation {

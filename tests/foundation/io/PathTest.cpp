@@ -13,7 +13,7 @@
 #include "foundation/base/ITNException.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 #include "foundation/system/TNSysError.h"
 
 namespace tnfoundation {

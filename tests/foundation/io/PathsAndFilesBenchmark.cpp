@@ -6,8 +6,8 @@
 #include "foundation/data/ITNString.h"
 #include "foundation/io/File.h"
 #include "foundation/io/Path.h"
-#include "foundation/support/Benchmark.h"
-#include "foundation/support/TemporaryFolder.h"
+#include "support/Benchmark.h"
+#include "support/TemporaryFolder.h"
 #include "foundation/util/Date.h"
 
 namespace tnfoundation {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/io/StdStream.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/TempFile.h"
+#include "support/PoolTest.h"
+#include "support/TempFile.h"
 
 namespace tnfoundation {
 namespace {

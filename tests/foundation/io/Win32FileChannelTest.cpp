@@ -5,12 +5,12 @@
 
 #include "foundation/Ref.h"
 #include "foundation/base/TNException.h"
-#include "foundation/support/ThrownException.h"
+#include "support/ThrownException.h"
 #include "foundation/io/IOExceptions.h"
 #include "foundation/io/StdStream.h"
 #include "foundation/io/Win32FileChannel.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/TempFile.h"
+#include "support/PoolTest.h"
+#include "support/TempFile.h"
 
 namespace tnfoundation {
 namespace {

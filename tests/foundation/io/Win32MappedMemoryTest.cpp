@@ -6,12 +6,12 @@
 #include "foundation/Ref.h"
 #include "foundation/data/Data.h"
 #include "foundation/data/ITNString.h"
-#include "foundation/support/ThrownException.h"
+#include "support/ThrownException.h"
 #include "foundation/io/Win32FileChannel.h"
 #include "foundation/io/Win32MappedMemory.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/SysErrorCode.h"
-#include "foundation/support/TempFile.h"
+#include "support/PoolTest.h"
+#include "support/SysErrorCode.h"
+#include "support/TempFile.h"
 
 namespace tnfoundation {
 namespace {

@@ -12,7 +12,7 @@
 #include "foundation/system/PosixDomain.h"
 #include "foundation/system/TNSysError.h"
 #include "foundation/system/Win32Domain.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/support/Benchmark.h"
+#include "support/Benchmark.h"
 #include "foundation/thread/TNSynchronized.h"
 
 namespace tnfoundation {

@@ -9,7 +9,7 @@
 #include "foundation/base/TypeName.h"
 #include "foundation/util/BackTrace.h"
 #include "foundation/util/SymbolServices.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace {

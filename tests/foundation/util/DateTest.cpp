@@ -11,7 +11,7 @@
 #include "foundation/base/ITNAutoReleasePool.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace util {

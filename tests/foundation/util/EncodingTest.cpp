@@ -13,7 +13,7 @@
 #include "foundation/util/ASCII.h"
 #include "foundation/util/UTF16.h"
 #include "foundation/util/UTF8.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace util {

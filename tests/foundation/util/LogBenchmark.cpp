@@ -9,8 +9,8 @@
 #include "foundation/impl/UTF16Builder.h"
 #include "foundation/util/Log.h"
 #include "foundation/util/StdStreamLog.h"
-#include "foundation/support/Benchmark.h"
-#include "foundation/support/TempFile.h"
+#include "support/Benchmark.h"
+#include "support/TempFile.h"
 
 namespace tnfoundation {
 namespace {

@@ -15,8 +15,8 @@
 #include "foundation/impl/AbstractLog.h"
 #include "foundation/util/Log.h"
 #include "foundation/util/StdStreamLog.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/TempFile.h"
+#include "support/PoolTest.h"
+#include "support/TempFile.h"
 
 namespace tnfoundation {
 namespace {

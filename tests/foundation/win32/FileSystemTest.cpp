@@ -7,9 +7,9 @@
 
 #include "foundation/data/ITNString.h"
 #include "foundation/io/IOExceptions.h"
-#include "foundation/support/TemporaryFolder.h"
-#include "foundation/support/ExpectSysError.h"
-#include "foundation/support/PoolTest.h"
+#include "support/TemporaryFolder.h"
+#include "support/ExpectSysError.h"
+#include "support/PoolTest.h"
 #include "foundation/win32/DeviceControl.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/Find.h"

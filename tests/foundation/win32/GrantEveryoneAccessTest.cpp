@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <aclapi.h>
 
-#include "foundation/support/ThrownException.h"
-#include "foundation/support/PoolTest.h"
+#include "support/ThrownException.h"
+#include "support/PoolTest.h"
 #include "foundation/win32/Events.h"
 #include "foundation/win32/GrantEveryoneAccess.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/data/ITNString.h"
 #include "foundation/base/AutoReleasePoolScope.h"
 
-#include "foundation/support/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "foundation/win32/ShellLibrary.h"
 
 namespace tnfoundation {

@@ -4,10 +4,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "foundation/support/ThrownException.h"
+#include "support/ThrownException.h"
 #include "foundation/io/IOExceptions.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/SysErrorCode.h"
+#include "support/PoolTest.h"
+#include "support/SysErrorCode.h"
 #include "foundation/win32/Events.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/FileMapping.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <thread>
 
-#include "foundation/support/ThrownException.h"
-#include "foundation/support/PoolTest.h"
-#include "foundation/support/SysErrorCode.h"
-#include "foundation/support/TempFile.h"
+#include "support/ThrownException.h"
+#include "support/PoolTest.h"
+#include "support/SysErrorCode.h"
+#include "support/TempFile.h"
 #include "foundation/win32/Events.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/Handles.h"

@@ -1,4 +1,4 @@
-#include "foundation/support/HandleCount.h"
+#include "support/HandleCount.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/support/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include <windows.h>
 #include <shellapi.h>

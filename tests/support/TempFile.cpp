@@ -1,4 +1,4 @@
-#include "foundation/support/TempFile.h"
+#include "support/TempFile.h"
 
 #include <atomic>
 #include <fstream>

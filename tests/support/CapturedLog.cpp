@@ -1,4 +1,4 @@
-#include "foundation/support/CapturedLog.h"
+#include "support/CapturedLog.h"
 
 #include "foundation/data/ITNStringAppender.h"
 #include "foundation/impl/AbstractLog.h"

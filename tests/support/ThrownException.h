@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "foundation/base/TNException.h"
-#include "foundation/support/PoolTest.h"
+#include "support/PoolTest.h"
 
 namespace tnfoundation {
 namespace testing {
