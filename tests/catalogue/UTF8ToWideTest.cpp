@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalogue/LibraryLoading.h"
+
+using namespace std::string_literals;
+
+TEST(UTF8ToWideTest, ConvertsAndReplaces)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"empty", "", L""},
+        {"ASCII", "abc", L"abc"},
+        {"two-byte sequence", "caf\xC3\xA9", L"caf\u00E9"},
+        {"three-byte sequence", "\xE4\xB8\xAD", L"\u4E2D"},
+        {"four-byte sequence gives a surrogate pair", "\xF0\x9F\x98\x80", L"\xD83D\xDE00"},
+        {"invalid byte is replaced, not the whole text lost", "a\xFF" "b", L"a\uFFFD" "b"},
+        {"embedded NUL converts like any byte", "a\0b"s, L"a\0b"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UTF8ToWide(c.text), c.wide);
+    }
+}
+
+TEST(LibraryLoadingTest, NullModuleAsksNothing)
+{
+    EXPECT_EQ(GetProcAddressByName(nullptr, "GetProcAddress"), nullptr);
+    FreeLibraryIfLoaded(nullptr);
+    EXPECT_EQ(TryLoadLibraryFromDir("", "kernel32.dll"), nullptr);
+}
+
+TEST(GuardedLibraryCallTest, ResultNotMadeOrThrew)
+{
+    using Entry = int(int);
+    Entry* missing = nullptr;
+    Entry* answers = [](int value) { return value * 2; };
+    Entry* throws = [](int) -> int { throw 7; };
+    EXPECT_EQ(GuardedLibraryCall(missing, 1), kLibraryCallNotMade);
+    EXPECT_EQ(GuardedLibraryCall(answers, 21), 42);
+    EXPECT_EQ(GuardedLibraryCall(throws, 1), kLibraryCallThrew);
+}
