@@ -1,0 +1,5 @@
+#include "catalogue/ConnectorLibs.h"
+
+IOKMConnectorLib::~IOKMConnectorLib() = default;
+
+IRelayoConnectorLib::~IRelayoConnectorLib() = default;
