@@ -3,7 +3,6 @@
 #include <aclapi.h>
 
 #include "foundation/base/ITNAutoReleasePool.h"
-#include "foundation/data/DataWrapper.h"
 #include "foundation/system/Win32Domain.h"
 #include "foundation/win32/LastError.h"
 #include "foundation/win32/LocalAllocator.h"
@@ -15,17 +14,6 @@ namespace {
 
 // Room for any SID.
 constexpr DWORD kSidSize = 68;
-
-// Local memory that the security calls handed out, freed when the pool drains.
-void FreeAtDrain(void* memory)
-{
-    try {
-        data::DataWrapper::Create(memory, 1, LocalAllocator::Default());
-    } catch (...) {
-        ::LocalFree(memory);
-        throw;
-    }
-}
 
 } // namespace
 
@@ -42,7 +30,7 @@ void GrantEveryoneAccess(HANDLE handle, SE_OBJECT_TYPE objectType, DWORD accessM
                                      nullptr, &descriptor);
     if (status != ERROR_SUCCESS)
         system::ThrowWin32CallError("GetSecurityInfo", static_cast<int32_t>(status));
-    FreeAtDrain(descriptor);
+    FreeLocalAtDrain(descriptor, 1);
 
     EXPLICIT_ACCESS_W access = {};
     access.grfAccessPermissions = accessMask;
@@ -57,7 +45,7 @@ void GrantEveryoneAccess(HANDLE handle, SE_OBJECT_TYPE objectType, DWORD accessM
     status = ::SetEntriesInAclW(1, &access, currentAcl, &newAcl);
     if (status != ERROR_SUCCESS)
         system::ThrowWin32CallError("SetEntriesInAclW", static_cast<int32_t>(status));
-    FreeAtDrain(newAcl);
+    FreeLocalAtDrain(newAcl, 1);
 
     status = ::SetSecurityInfo(handle, objectType, DACL_SECURITY_INFORMATION, nullptr, nullptr, newAcl, nullptr);
     if (status != ERROR_SUCCESS)

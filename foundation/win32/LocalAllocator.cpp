@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "foundation/base/TNException.h"
+#include "foundation/data/DataWrapper.h"
 
 namespace tnfoundation {
 namespace win32 {
@@ -33,6 +34,16 @@ void* LocalAllocator::Reallocate(void* memory, size_t size)
     if (resized == nullptr && size != 0)
         base::ThrowOutOfMemory();
     return resized;
+}
+
+void FreeLocalAtDrain(void* memory, int64_t length)
+{
+    try {
+        data::DataWrapper::Create(memory, length, LocalAllocator::Default());
+    } catch (...) {
+        ::LocalFree(memory);
+        throw;
+    }
 }
 
 } // namespace win32

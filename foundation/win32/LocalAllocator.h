@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/base/ITNAllocator.h"
 
 namespace tnfoundation {
@@ -21,6 +23,11 @@ public:
 private:
     LocalAllocator() noexcept {}
 };
+
+// Hands local memory of length bytes that a system call gave out to a new
+// wrapper that frees it when the calling thread's current autorelease pool
+// drains; frees it at once when the wrapper cannot be made.
+void FreeLocalAtDrain(void* memory, int64_t length);
 
 } // namespace win32
 } // namespace tnfoundation

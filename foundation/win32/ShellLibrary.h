@@ -35,5 +35,15 @@ Function ShellFunction(std::atomic<ShellProc>& cache, ShellLibrary library, cons
     return reinterpret_cast<Function>(address);
 }
 
+// The shell function ::name of the library (a ShellLibrary member), looked up
+// on first use and kept in a cache of its own: one expression per call site
+// instead of a cache and a look-up written out for each function.
+#define TN_SHELL_FUNCTION(library, name)                                     \
+    []() {                                                                   \
+        static std::atomic<::tnfoundation::win32::ShellProc> cache{nullptr}; \
+        return ::tnfoundation::win32::ShellFunction<decltype(&::name)>(      \
+            cache, ::tnfoundation::win32::ShellLibrary::library, #name);     \
+    }()
+
 } // namespace win32
 } // namespace tnfoundation

@@ -5,13 +5,6 @@
 namespace tnfoundation {
 namespace win32 {
 
-// The shell function of the given name, looked up on first use.
-#define TN_SHELL_FUNCTION(library, name)                                              \
-    []() {                                                                            \
-        static std::atomic<ShellProc> cache{nullptr};                                 \
-        return ShellFunction<decltype(&::name)>(cache, ShellLibrary::library, #name); \
-    }()
-
 BOOL PathAddExtension(wchar_t* path, const wchar_t* extension)
 {
     return TN_SHELL_FUNCTION(Shlwapi, PathAddExtensionW)(path, extension);
