@@ -1,0 +1,86 @@
+#include "support/LaunchRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace tnfoundation {
+namespace testing {
+
+namespace {
+
+constexpr wchar_t kRecordVariable[] = L"TARNEL_LAUNCH_RECORD";
+constexpr DWORD kPatienceMs = 20000;
+
+struct HandleCloser {
+    void operator()(void* handle) const { ::CloseHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+std::wstring ReadUTF16(const std::wstring& path)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    const OwnedHandle holder(file);
+    std::wstring text(::GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
+    DWORD read = 0;
+    ::ReadFile(file, &text[0], static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+    text.resize(read / sizeof(wchar_t));
+    return text;
+}
+
+} // namespace
+
+std::wstring HelperProgramPath(const std::wstring& fileName)
+{
+    wchar_t path[MAX_PATH * 2];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
+    std::wstring folder(path, length);
+    folder.resize(folder.rfind(L'\\'));
+    return folder + L"\\programs\\" + fileName;
+}
+
+LaunchRecordFile::LaunchRecordFile(const std::wstring& path) : path_(path)
+{
+    EXPECT_TRUE(::SetEnvironmentVariableW(kRecordVariable, path_.c_str()));
+}
+
+LaunchRecordFile::~LaunchRecordFile()
+{
+    ::SetEnvironmentVariableW(kRecordVariable, nullptr);
+    ::DeleteFileW(path_.c_str());
+}
+
+bool LaunchRecordFile::Await(LaunchRecord* record) const
+{
+    const ULONGLONG start = ::GetTickCount64();
+    while (::GetFileAttributesW(path_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (::GetTickCount64() - start > kPatienceMs) {
+            ADD_FAILURE() << "no launch record came";
+            return false;
+        }
+        ::Sleep(2);
+    }
+    std::wistringstream lines(ReadUTF16(path_));
+    std::wstring processId, flags, show;
+    std::getline(lines, processId);
+    std::getline(lines, record->commandLine);
+    std::getline(lines, record->folder);
+    std::getline(lines, flags);
+    std::getline(lines, show);
+    record->processId = static_cast<DWORD>(std::stoul(processId));
+    record->startupFlags = static_cast<DWORD>(std::stoul(flags));
+    record->showWindow = static_cast<DWORD>(std::stoul(show));
+    // A probe that has ended already cannot be opened, and needs no wait.
+    const OwnedHandle process(::OpenProcess(SYNCHRONIZE, FALSE, record->processId));
+    if (process) {
+        EXPECT_EQ(::WaitForSingleObject(process.get(), kPatienceMs), WAIT_OBJECT_0);
+    }
+    EXPECT_TRUE(::DeleteFileW(path_.c_str())) << ::GetLastError();
+    return true;
+}
+
+} // namespace testing
+} // namespace tnfoundation
