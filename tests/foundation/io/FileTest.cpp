@@ -20,6 +20,7 @@
 #include "support/ExpectSysError.h"
 #include "support/HandleCount.h"
 #include "support/PoolTest.h"
+#include "support/UTF8Text.h"
 #include "foundation/util/Date.h"
 
 namespace tnfoundation {
@@ -27,14 +28,10 @@ namespace io {
 namespace {
 
 using data::ITNString;
+using testing::UTF8Of;
 
 // 1970-01-01 00:00:00 UTC as a FILETIME.
 constexpr uint64_t kFileTimeOf1970 = 116444736000000000ull;
-
-std::string UTF8(const std::wstring& text)
-{
-    return ITNString::Create(text.c_str())->UTF8CString();
-}
 
 data::ITNData* Bytes(const std::string& text)
 {
@@ -113,9 +110,9 @@ TEST_F(FileTest, ExistsIsDirectoryAndIsReparsePoint)
     };
     for (const auto& c : cases) {
         ITNString* path = Child(c.name);
-        EXPECT_EQ(c.exists, File::Exists(path)) << UTF8(c.name);
-        EXPECT_EQ(c.directory, File::IsDirectory(path)) << UTF8(c.name);
-        EXPECT_FALSE(File::IsReparsePoint(path)) << UTF8(c.name);
+        EXPECT_EQ(c.exists, File::Exists(path)) << UTF8Of(c.name);
+        EXPECT_EQ(c.directory, File::IsDirectory(path)) << UTF8Of(c.name);
+        EXPECT_FALSE(File::IsReparsePoint(path)) << UTF8Of(c.name);
     }
 }
 
@@ -144,7 +141,7 @@ TEST_F(FileTest, ModificationTimeOfFilesAndFolders)
     EXPECT_TRUE(File::ModificationTime(Child(L"folder"))->Equals(util::Date::Create(1000.0)));
 
     testing::ExpectSysError<TNFileNotFound>([&] { File::ModificationTime(Child(L"missing")); }, 2,
-                                           "GetFileAttributesEx('" + UTF8(folder_.Child(L"missing")) + "') failed");
+                                           "GetFileAttributesEx('" + UTF8Of(folder_.Child(L"missing")) + "') failed");
 }
 
 TEST_F(FileTest, CopyNeverOverwritesMoveReplaces)
@@ -173,7 +170,7 @@ TEST_F(FileTest, HardLinkSharesTheContents)
 TEST_F(FileTest, DeleteAndTryDelete)
 {
     testing::ExpectSysError<TNFileNotFound>([&] { File::Delete(Child(L"missing")); }, 2,
-                                           "DeleteFile('" + UTF8(folder_.Child(L"missing")) + "') failed");
+                                           "DeleteFile('" + UTF8Of(folder_.Child(L"missing")) + "') failed");
     EXPECT_FALSE(File::TryDelete(Child(L"missing")));
     EXPECT_FALSE(File::TryDelete(Child(L"folder")));
     EXPECT_TRUE(File::TryDelete(Child(L"file.txt")));
@@ -238,7 +235,7 @@ TEST_F(FileTest, RemoveDirectoryRecursively)
         folder_.WriteFile(L"tree\\sub\\b.txt", "b");
         folder_.WriteFile(L"tree\\sub\\deeper\\c.txt", "c");
         File::RemoveDirectory(Child(given), true);
-        EXPECT_FALSE(folder_.Exists(L"tree")) << UTF8(given);
+        EXPECT_FALSE(folder_.Exists(L"tree")) << UTF8Of(given);
     }
     EXPECT_TRUE(folder_.Exists(L"file.txt"));
     EXPECT_TRUE(folder_.Exists(L"folder"));
@@ -282,7 +279,7 @@ TEST_F(FileTest, ReadAll)
         EXPECT_EQ("contents", Text(File::ReadAll(Child(L"file.txt"), lock)));
         EXPECT_EQ(binary, Text(File::ReadAll(Child(L"binary.bin"), lock)));
         testing::ExpectSysError<TNFileNotFound>([&] { File::ReadAll(Child(L"missing"), lock); }, 2,
-                                               "CreateFile('" + UTF8(folder_.Child(L"missing")) + "') failed");
+                                               "CreateFile('" + UTF8Of(folder_.Child(L"missing")) + "') failed");
     }
 }
 
@@ -302,7 +299,7 @@ TEST_F(FileTest, ReadAllRefusesFilesAbove2GiB)
             File::ReadAll(Child(L"large.bin"), lock);
             ADD_FAILURE() << "no exception";
         } catch (const base::TNException& error) {
-            EXPECT_EQ("File '" + UTF8(path) + "' too large (size=2147483648)",
+            EXPECT_EQ("File '" + UTF8Of(path) + "' too large (size=2147483648)",
                       std::string(error.Message()->UTF8CString()));
         }
     }
@@ -453,8 +450,8 @@ TEST_F(JunctionTest, RemovingATreeRemovesJunctionsNotTheirTargets)
         if (!MakeJunction(L"folder", c.link))
             GTEST_SKIP() << "no junctions here: " << refusal_;
         File::RemoveDirectory(Child(c.removed), true);
-        EXPECT_FALSE(folder_.Exists(c.removed)) << UTF8(c.link);
-        EXPECT_EQ("kept", folder_.ReadFile(L"folder\\kept.txt")) << UTF8(c.link);
+        EXPECT_FALSE(folder_.Exists(c.removed)) << UTF8Of(c.link);
+        EXPECT_EQ("kept", folder_.ReadFile(L"folder\\kept.txt")) << UTF8Of(c.link);
     }
 }
 

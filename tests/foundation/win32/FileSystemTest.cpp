@@ -10,6 +10,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/ExpectSysError.h"
 #include "support/PoolTest.h"
+#include "support/UTF8Text.h"
 #include "foundation/win32/DeviceControl.h"
 #include "foundation/win32/FileIO.h"
 #include "foundation/win32/Find.h"
@@ -19,11 +20,7 @@ namespace win32 {
 namespace {
 
 using testing::ExpectSysError;
-
-std::string UTF8(const std::wstring& text)
-{
-    return data::ITNString::Create(text.c_str())->UTF8CString();
-}
+using testing::UTF8Of;
 
 class FileSystemWrapperTest : public testing::PoolTest {
 protected:
@@ -55,33 +52,33 @@ TEST_F(FileSystemWrapperTest, FailuresNameTheCallAndThePaths)
         int32_t code;
         std::string message;
     } notFound[] = {
-        {[&] { win32::DeleteFile(missing); }, 2, "DeleteFile('" + UTF8(missing_) + "') failed"},
+        {[&] { win32::DeleteFile(missing); }, 2, "DeleteFile('" + UTF8Of(missing_) + "') failed"},
         {[&] { win32::CreateFile(inMissing, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr); }, 3,
-         "CreateFile('" + UTF8(inMissing_) + "') failed"},
-        {[&] { win32::RemoveDirectory(missing); }, 2, "RemoveDirectory('" + UTF8(missing_) + "') failed"},
+         "CreateFile('" + UTF8Of(inMissing_) + "') failed"},
+        {[&] { win32::RemoveDirectory(missing); }, 2, "RemoveDirectory('" + UTF8Of(missing_) + "') failed"},
         {[&] { win32::CopyFile(missing, inMissing, TRUE); }, 2,
-         "CopyFile('" + UTF8(missing_) + ", " + UTF8(inMissing_) + "') failed"},
+         "CopyFile('" + UTF8Of(missing_) + ", " + UTF8Of(inMissing_) + "') failed"},
         {[&] { win32::MoveFileEx(missing, file, 0); }, 2,
-         "MoveFileEx('" + UTF8(missing_) + ", " + UTF8(file_) + "') failed"},
+         "MoveFileEx('" + UTF8Of(missing_) + ", " + UTF8Of(file_) + "') failed"},
         {[&] { win32::CreateHardLink(inMissing, file, nullptr); }, 3,
-         "CreateHardLink('" + UTF8(inMissing_) + ", " + UTF8(file_) + "') failed"},
-        {[&] { win32::GetFileAttributes(missing); }, 2, "GetFileAttributesW('" + UTF8(missing_) + "') failed"},
+         "CreateHardLink('" + UTF8Of(inMissing_) + ", " + UTF8Of(file_) + "') failed"},
+        {[&] { win32::GetFileAttributes(missing); }, 2, "GetFileAttributesW('" + UTF8Of(missing_) + "') failed"},
         {[&] {
              WIN32_FILE_ATTRIBUTE_DATA data;
              win32::GetFileAttributesEx(missing, GetFileExInfoStandard, &data);
          },
-         2, "GetFileAttributesEx('" + UTF8(missing_) + "') failed"},
+         2, "GetFileAttributesEx('" + UTF8Of(missing_) + "') failed"},
         {[&] {
              WIN32_FIND_DATAW data;
              win32::FindFirstFile(inMissing, &data);
          },
-         3, "FindFirstFileW('" + UTF8(inMissing_) + "') failed"},
-        {[&] { win32::SetCurrentDirectory(missing); }, 2, "SetCurrentDirectory('" + UTF8(missing_) + "') failed"},
+         3, "FindFirstFileW('" + UTF8Of(inMissing_) + "') failed"},
+        {[&] { win32::SetCurrentDirectory(missing); }, 2, "SetCurrentDirectory('" + UTF8Of(missing_) + "') failed"},
         {[&] {
              ULARGE_INTEGER freeToCaller, total, totalFree;
              win32::GetDiskFreeSpaceEx(inMissing, &freeToCaller, &total, &totalFree);
          },
-         3, "GetDiskFreeSpaceExW('" + UTF8(inMissing_) + "') failed"},
+         3, "GetDiskFreeSpaceExW('" + UTF8Of(inMissing_) + "') failed"},
         // The shell creates absolute paths only.
         {[&] { win32::SHCreateDirectoryEx(L"relative\\path", nullptr, nullptr); }, ERROR_BAD_PATHNAME,
          "SHCreateDirectory('relative\\path') failed"},
@@ -90,9 +87,9 @@ TEST_F(FileSystemWrapperTest, FailuresNameTheCallAndThePaths)
         ExpectSysError<io::TNFileNotFound>(c.call, c.code, c.message);
 
     ExpectSysError<io::TNFileExists>([&] { win32::CreateDirectory(existingFolder, nullptr); }, ERROR_ALREADY_EXISTS,
-                                     "CreateDirectory('" + UTF8(existingFolder_) + "') failed");
+                                     "CreateDirectory('" + UTF8Of(existingFolder_) + "') failed");
     ExpectSysError<io::TNFileExists>([&] { win32::CopyFile(file, file, TRUE); }, ERROR_FILE_EXISTS,
-                                     "CopyFile('" + UTF8(file_) + ", " + UTF8(file_) + "') failed");
+                                     "CopyFile('" + UTF8Of(file_) + ", " + UTF8Of(file_) + "') failed");
 }
 
 TEST_F(FileSystemWrapperTest, SuccessfulCalls)

@@ -11,19 +11,16 @@
 #include "support/PoolTest.h"
 #include "support/TemporaryFolder.h"
 #include "support/ThrownException.h"
+#include "support/UTF8Text.h"
 
 namespace tnfoundation {
 namespace win32 {
 namespace {
 
 using testing::ExpectSysError;
+using testing::UTF8Of;
 
 const HANDLE kBadHandle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7FF0));
-
-std::string UTF8(const std::wstring& text)
-{
-    return data::ITNString::Create(text.c_str())->UTF8CString();
-}
 
 class ProcessesTest : public testing::PoolTest {
 protected:
@@ -95,14 +92,14 @@ TEST_F(ProcessesTest, AFailedStartNamesProgramAndCommandLine)
             CreateProcess(&information, nullptr, &commandLine[0], FALSE, DETACHED_PROCESS, nullptr, nullptr,
                           &startup);
         },
-        2, "CreateProcessW('(null)', '\"" + UTF8(missing) + "\" -x') failed");
+        2, "CreateProcessW('(null)', '\"" + UTF8Of(missing) + "\" -x') failed");
     EXPECT_EQ(information.hProcess, nullptr);
     ExpectSysError<io::TNFileNotFound>(
         [&] {
             CreateProcess(&information, missing.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup);
         },
-        2, "CreateProcessW('" + UTF8(missing) + "', '\"" + UTF8(missing) + "\" -x') failed");
+        2, "CreateProcessW('" + UTF8Of(missing) + "', '\"" + UTF8Of(missing) + "\" -x') failed");
 }
 
 TEST_F(ProcessesTest, ThreadPriorityIsSetAndRead)

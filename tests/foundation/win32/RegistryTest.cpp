@@ -13,6 +13,7 @@
 #include "foundation/win32/RegistryKeyHolder.h"
 #include "support/ExpectSysError.h"
 #include "support/PoolTest.h"
+#include "support/UTF8Text.h"
 
 namespace tnfoundation {
 namespace win32 {
@@ -20,13 +21,9 @@ namespace {
 
 using testing::ExpectSysError;
 using testing::TextOf;
+using testing::UTF8Of;
 
 const HKEY kBadKey = reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x7FF0));
-
-std::string UTF8(const std::wstring& text)
-{
-    return data::ITNString::Create(text.c_str())->UTF8CString();
-}
 
 // The name the failures print for an opened key.
 std::string KeyName(HKEY key)
@@ -159,7 +156,7 @@ TEST_F(RegistryTest, FailuresNameTheKeyAndTheirArgument)
     DWORD size = sizeof small;
     wchar_t name[2];
     DWORD nameLength = 2;
-    const std::string path = UTF8(path_);
+    const std::string path = UTF8Of(path_);
 
     ExpectSysError<io::TNFileNotFound>(
         [&] { win32::RegOpenKeyEx(HKEY_CURRENT_USER, (path_ + L"\\missing").c_str(), KEY_READ); },

@@ -12,21 +12,18 @@
 #include "support/PoolTest.h"
 #include "support/TemporaryFolder.h"
 #include "support/ThrownException.h"
+#include "support/UTF8Text.h"
 
 namespace tnfoundation {
 namespace win32 {
 namespace {
 
 using testing::ExpectSysError;
+using testing::UTF8Of;
 
 // A service handle is a pointer into the system's records, which Wine
 // follows: only null is safe to pass as a bad one.
 const SC_HANDLE kBadService = nullptr;
-
-std::string UTF8(const std::wstring& text)
-{
-    return data::ITNString::Create(text.c_str())->UTF8CString();
-}
 
 std::wstring ReadUTF16(const std::wstring& path)
 {
@@ -155,7 +152,7 @@ TEST_F(ServicesTest, ADeletedServiceIsGoneOnceItsHandlesAreClosed)
     ServiceHandleHolder service(Create(L"Tarnel test service"));
     win32::DeleteService(service.Get());
     service.Close();
-    const std::string name = UTF8(name_);
+    const std::string name = UTF8Of(name_);
     ExpectSysError<system::TNSysError>([&] { win32::OpenService(manager_.Get(), name_.c_str(), SERVICE_ALL_ACCESS); },
                                        ERROR_SERVICE_DOES_NOT_EXIST, "OpenServiceW(" + name + ", f01ff) failed");
 }
@@ -163,7 +160,7 @@ TEST_F(ServicesTest, ADeletedServiceIsGoneOnceItsHandlesAreClosed)
 TEST_F(ServicesTest, FailuresNameTheCallAndTheService)
 {
     const ServiceHandleHolder service(Create(L"Tarnel test service"));
-    const std::string name = UTF8(name_);
+    const std::string name = UTF8Of(name_);
     ExpectSysError<system::TNSysError>([&] { ::CloseServiceHandle(Create(L"again")); }, ERROR_SERVICE_EXISTS,
                                        "CreateServiceW(" + name + ", f01ff) failed");
     ExpectSysError<system::TNSysError>(
