@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <sstream>
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr wchar_t kRecordVariable[] = L"TARNEL_LAUNCH_RECORD";
 constexpr DWORD kPatienceMs = 20000;
+// Process id, command line, folder, start-up flags, show state.
+constexpr std::ptrdiff_t kRecordLines = 5;
 
 struct HandleCloser {
     void operator()(void* handle) const { ::CloseHandle(handle); }
@@ -55,15 +59,18 @@ LaunchRecordFile::~LaunchRecordFile()
 
 bool LaunchRecordFile::Await(LaunchRecord* record) const
 {
+    // The file may be there before it can be read: it is renamed into place.
     const ULONGLONG start = ::GetTickCount64();
-    while (::GetFileAttributesW(path_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::wstring text;
+    while (std::count(text.begin(), text.end(), L'\n') < kRecordLines) {
         if (::GetTickCount64() - start > kPatienceMs) {
             ADD_FAILURE() << "no launch record came";
             return false;
         }
         ::Sleep(2);
+        text = ReadUTF16(path_);
     }
-    std::wistringstream lines(ReadUTF16(path_));
+    std::wistringstream lines(text);
     std::wstring processId, flags, show;
     std::getline(lines, processId);
     std::getline(lines, record->commandLine);
