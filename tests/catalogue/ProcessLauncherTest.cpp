@@ -72,7 +72,7 @@ protected:
         if (LaunchProcess(UTF8Of(path), arguments, minimized, false))
             record_.Await(&record);
         else
-            ADD_FAILURE() << "not launched: " << UTF8Of(path);
+            ADD_FAILURE() << "not launched (" << ::GetLastError() << "): " << UTF8Of(path);
         return record;
     }
 
