@@ -2,25 +2,21 @@
 
 #include <windows.h>
 
+#include "foundation/win32/ScopedHandle.h"
+
 namespace tnfoundation {
 namespace io {
 
-// Closes one file handle when its scope ends, also when an exception leaves it.
-class FileHandleHolder {
-public:
-    explicit FileHandleHolder(HANDLE handle) noexcept : handle_(handle) {}
-    ~FileHandleHolder();
-
-    FileHandleHolder(const FileHandleHolder&) = delete;
-    FileHandleHolder& operator=(const FileHandleHolder&) = delete;
-
-    HANDLE Get() const { return handle_; }
-    // Closes the handle now; a failure to close is the wrapper's exception.
-    void Close();
-
-private:
-    HANDLE handle_;
+struct FileHandleTraits {
+    using Handle = HANDLE;
+    static Handle None() { return INVALID_HANDLE_VALUE; }
+    static void Release(Handle handle) noexcept { ::CloseHandle(handle); }
+    static void Close(Handle handle);
 };
+
+// Closes one file handle when its scope ends, also when an exception leaves
+// it; Close closes it now, a failure being CloseHandle's exception.
+using FileHandleHolder = win32::ScopedHandle<FileHandleTraits>;
 
 } // namespace io
 } // namespace tnfoundation

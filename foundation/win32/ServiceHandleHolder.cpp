@@ -5,17 +5,8 @@
 namespace tnfoundation {
 namespace win32 {
 
-ServiceHandleHolder::~ServiceHandleHolder()
+void ServiceHandleTraits::Close(Handle handle)
 {
-    // No exception out of a destructor: a handle that does not close is lost.
-    if (handle_ != nullptr)
-        ::CloseServiceHandle(handle_);
-}
-
-void ServiceHandleHolder::Close()
-{
-    const SC_HANDLE handle = handle_;
-    handle_ = nullptr;
     win32::CloseServiceHandle(handle);
 }
 

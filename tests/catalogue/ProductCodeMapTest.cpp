@@ -16,15 +16,9 @@ protected:
     ~ProductCodeMapTest() override { ProductCodeMap::ReleaseInstance(); }
 };
 
-SpecifierRecord Installed(const std::string& name, const std::string& version, const std::string& locale,
-                          const std::string& group)
+SpecifierRecord Installed(const std::string& specifier)
 {
-    SpecifierRecord record(SpecifierKindInstalledProducts);
-    record.name = name;
-    record.version = version;
-    record.locale = locale;
-    record.group = group;
-    return record;
+    return SpecifierRecord(specifier, SpecifierKindInstalledProducts);
 }
 
 TEST_F(ProductCodeMapTest, NamesAndCodesLookUpEachOther)
@@ -54,13 +48,12 @@ TEST_F(ProductCodeMapTest, OnlyExactMatchesCount)
 
 TEST_F(ProductCodeMapTest, SpecifiersComeFromInstalledCodes)
 {
+    // A locale without a version, which no specifier string can say.
+    SpecifierRecord localeOnly = Installed("DVR");
+    localeOnly.locale = "de_DE";
     const std::vector<SpecifierRecord> records = {
-        Installed("QLN", "1.2", "en_US", "Suite"),
-        Installed("Quillon", "1.2", "en_US", ""),
-        Installed("DVR", "", "de_DE", ""),
-        Installed("ISTR", "3", "", "Suite"),
-        Installed("qln", "1", "", ""),
-        Installed("NSY", "2.0.1", "fr_FR", ""),
+        Installed("QLN-1.2-en_US-Suite"), Installed("Quillon-1.2-en_US"), localeOnly,
+        Installed("ISTR-3"),              Installed("qln-1"),             Installed("NSY-2.0.1-fr_FR"),
     };
     const std::vector<std::string> expected = {"Quillon-1.2-en_US", "Dovrin", "Istrel-3", "Nessary-2.0.1-fr_FR"};
     EXPECT_EQ(ProductCodeMap::GetInstance()->BuildSpecifiers(records), expected);
