@@ -12,6 +12,7 @@
 #include "foundation/io/IOExceptions.h"
 #include "foundation/win32/RegistryKeyHolder.h"
 #include "support/ExpectSysError.h"
+#include "support/HandleCount.h"
 #include "support/PoolTest.h"
 #include "support/UTF8Text.h"
 
@@ -216,6 +217,21 @@ TEST_F(RegistryTest, AWaitEndsAtAChange)
     win32::RegNotifyChangeKeyValue(Key(), TRUE, REG_NOTIFY_CHANGE_LAST_SET);
     waited = true;
     changer.join();
+}
+
+// Also when an exception leaves the holder's scope.
+TEST_F(RegistryTest, HeldKeysAreClosed)
+{
+    const uint32_t before = testing::ProcessHandleCount();
+    for (int i = 0; i < 50; ++i) {
+        try {
+            const RegistryKeyHolder key(win32::RegOpenKeyEx(HKEY_CURRENT_USER, path_.c_str(), KEY_READ));
+            if (i % 2 == 0)
+                win32::RegQueryValueEx(key.Get(), L"missing", nullptr, nullptr, nullptr);
+        } catch (const io::TNFileNotFound&) {
+        }
+    }
+    EXPECT_EQ(testing::ProcessHandleCount(), before);
 }
 
 // (The refusal shows with a subkey: Wine deletes a key that has values.)
