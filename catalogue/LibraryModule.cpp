@@ -1,0 +1,8 @@
+#include "catalogue/LibraryModule.h"
+
+#include "catalogue/LibraryLoading.h"
+
+LibraryModule::~LibraryModule()
+{
+    FreeLibraryIfLoaded(module_);
+}
