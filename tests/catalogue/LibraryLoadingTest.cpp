@@ -15,18 +15,9 @@
 namespace {
 
 using tnfoundation::testing::CopyStandIn;
+using tnfoundation::testing::DllDirectory;
 using tnfoundation::testing::TemporaryFolder;
 using tnfoundation::testing::UTF8Of;
-
-// Puts a folder on the search order of bare-name loads for a scope.
-class DllDirectory
-{
-public:
-    explicit DllDirectory(const std::wstring& folder) { EXPECT_TRUE(::SetDllDirectoryW(folder.c_str())); }
-    ~DllDirectory() { ::SetDllDirectoryW(nullptr); }
-    DllDirectory(const DllDirectory&) = delete;
-    DllDirectory& operator=(const DllDirectory&) = delete;
-};
 
 // Makes a folder the current one for a scope.
 class CurrentFolder

@@ -23,6 +23,16 @@ void CopyStandIn(const std::wstring& fileName, const std::wstring& folder, const
         << "copying " << UTF8Of(fileName) << ": " << ::GetLastError();
 }
 
+DllDirectory::DllDirectory(const std::wstring& folder)
+{
+    EXPECT_TRUE(::SetDllDirectoryW(folder.c_str())) << ::GetLastError();
+}
+
+DllDirectory::~DllDirectory()
+{
+    ::SetDllDirectoryW(nullptr);
+}
+
 std::string UTF8Of(const std::wstring& text)
 {
     if (text.empty())
