@@ -18,6 +18,7 @@
 #include "foundation/io/Path.h"
 #include "support/TemporaryFolder.h"
 #include "support/ExpectSysError.h"
+#include "support/FileTimes.h"
 #include "support/HandleCount.h"
 #include "support/PoolTest.h"
 #include "foundation/util/Date.h"
@@ -27,9 +28,8 @@ namespace io {
 namespace {
 
 using data::ITNString;
-
-// 1970-01-01 00:00:00 UTC as a FILETIME.
-constexpr uint64_t kFileTimeOf1970 = 116444736000000000ull;
+using testing::kFileTimeOf1970;
+using testing::SetWriteTime;
 
 std::string UTF8(const std::wstring& text)
 {
@@ -44,19 +44,6 @@ data::ITNData* Bytes(const std::string& text)
 std::string Text(data::ITNData* data)
 {
     return std::string(reinterpret_cast<const char*>(data->Bytes()), static_cast<size_t>(data->Length()));
-}
-
-// Sets the last-write time of a file or folder.
-void SetWriteTime(const std::wstring& path, uint64_t fileTime)
-{
-    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, handle) << ::GetLastError();
-    FILETIME time;
-    time.dwLowDateTime = static_cast<DWORD>(fileTime);
-    time.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
-    EXPECT_TRUE(::SetFileTime(handle, nullptr, nullptr, &time)) << ::GetLastError();
-    ::CloseHandle(handle);
 }
 
 // Holds a file open without sharing, so that it cannot be deleted meanwhile.
