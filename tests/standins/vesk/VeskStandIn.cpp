@@ -1,11 +1,13 @@
 // Stand-in of the family's configuration-database library. It serves the
-// database from the file "vesk.tsv" beside itself, read anew at every call
-// (a session reads it once, when it opens). Tab-separated lines:
+// database from the file "vesk.tsv" beside itself, read anew at every call;
+// a session reads it once, when it opens, and the launch path comes from the
+// newest open session's reading when there is one. Tab-separated lines:
 //
 //   config-time   <n>      zrkGetLastModTime's answer (else the file's write time, seconds since 1970)
 //   product-time  <n>      zltGetLastModTime's answer (likewise)
 //   subdomain     <name>   listed in the order of the lines
-//   value         <domain> <key> <value>   a domain's keys are listed in the order of their lines
+//   value         <domain> <key> <value>   a domain's keys are listed in the order of their
+//                                          lines; of a key on two lines the first value counts
 //   launch        <subdomain> <path>
 //   fault         <entry point> <action> [<number or path>] [<match>...]
 //
@@ -39,6 +41,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/VeskEntryPoints.h"
@@ -55,13 +58,6 @@ constexpr int kInvalidHandle = 6;
 constexpr int kInvalidArgument = 87;
 constexpr int kBufferTooSmall = 122;
 
-struct Value
-{
-    std::string domain;
-    std::string key;
-    std::string value;
-};
-
 struct Fault
 {
     std::string entry;
@@ -77,12 +73,15 @@ struct Database
     bool hasProductTime = false;
     uint32_t configTime = 0;
     uint32_t productTime = 0;
-    uint32_t fileTime = 0;
     std::vector<std::string> subdomains;
-    std::vector<Value> values;
+    std::map<std::string, std::vector<std::string>> keys;                 // by domain, in line order
+    std::map<std::pair<std::string, std::string>, std::string> values;  // by domain and key; the first line
     std::map<std::string, std::string> launchPaths;
     std::vector<Fault> faults;
 };
+
+// One parse, shared by the sessions that read it.
+using DatabasePointer = std::shared_ptr<const Database>;
 
 class FileHandle
 {
@@ -96,6 +95,11 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     HANDLE Get() const { return handle_; }
+    void Reset(HANDLE handle)
+    {
+        FileHandle previous(handle_);
+        handle_ = handle;
+    }
 
 private:
     HANDLE handle_;
@@ -160,7 +164,8 @@ void Parse(const std::string& bytes, Database& db)
         } else if (kind == "subdomain" && f.size() >= 2) {
             db.subdomains.push_back(f[1]);
         } else if (kind == "value" && f.size() >= 4) {
-            db.values.push_back({f[1], f[2], f[3]});
+            db.keys[f[1]].push_back(f[2]);
+            db.values.emplace(std::make_pair(f[1], f[2]), f[3]);
         } else if (kind == "launch" && f.size() >= 3) {
             db.launchPaths.emplace(f[1], f[2]);
         } else if (kind == "fault" && f.size() >= 3) {
@@ -179,18 +184,24 @@ void Parse(const std::string& bytes, Database& db)
     }
 }
 
-// The data file parsed; false when it cannot be read. The last file's bytes
-// and parse are kept, so that an unchanged file costs one read.
-bool Load(Database& db)
+// The data file parsed, and its write time in seconds since 1970; false when
+// it cannot be read. The last file's bytes and parse are kept, so that an
+// unchanged file costs one read.
+bool Load(DatabasePointer& db, uint32_t& fileTime)
 {
     static std::string lastBytes;
-    static Database lastDatabase;
-    static bool loaded = false;
-    const FileHandle file(::CreateFileW((OwnFolder() + L"\\vesk.tsv").c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE)
-        return false;
+    static DatabasePointer lastDatabase;
+    // Kept open once found: a rewrite in place shows through the handle, and
+    // an open is most of a call's cost under Wine.
+    static FileHandle file(INVALID_HANDLE_VALUE);
+    if (file.Get() == INVALID_HANDLE_VALUE) {
+        file.Reset(::CreateFileW((OwnFolder() + L"\\vesk.tsv").c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.Get() == INVALID_HANDLE_VALUE)
+            return false;
+    }
+    ::SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN);
     FILETIME written = {};
     ::GetFileTime(file.Get(), nullptr, nullptr, &written);
     std::string bytes;
@@ -198,15 +209,15 @@ bool Load(Database& db)
     DWORD read = 0;
     while (::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
         bytes.append(buffer, read);
-    if (!loaded || bytes != lastBytes) {
-        lastDatabase = Database();
-        Parse(bytes, lastDatabase);
+    if (!lastDatabase || bytes != lastBytes) {
+        auto parsed = std::make_shared<Database>();
+        Parse(bytes, *parsed);
+        lastDatabase = parsed;
         lastBytes.swap(bytes);
-        loaded = true;
     }
     db = lastDatabase;
     const uint64_t ticks = (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-    db.fileTime = static_cast<uint32_t>(ticks / 10000000 - 11644473600ULL);
+    fileTime = static_cast<uint32_t>(ticks / 10000000 - 11644473600ULL);
     return true;
 }
 
@@ -239,7 +250,7 @@ bool Is(const Fault* fault, const char* action)
 class Session
 {
 public:
-    Database db;
+    DatabasePointer db;
 
     const char* Hand(const std::string& text)
     {
@@ -298,21 +309,22 @@ Session* Find(ZrkSessionHandle handle)
 int AnswerTime(const char* entry, bool config, uint32_t* time)
 {
     Count(entry);
-    Database db;
-    if (!Load(db))
+    DatabasePointer db;
+    uint32_t fileTime = 0;
+    if (!Load(db, fileTime))
         return kNotFound;
     if (!time)
         return kInvalidArgument;
-    const Fault* fault = FindFault(db, entry);
+    const Fault* fault = FindFault(*db, entry);
     if (Is(fault, "result"))
         return static_cast<int>(Number(fault->argument));
     const auto moved = state().movedTimes.find(entry);
     if (moved != state().movedTimes.end())
         *time = moved->second;
-    else if (config ? db.hasConfigTime : db.hasProductTime)
-        *time = config ? db.configTime : db.productTime;
+    else if (config ? db->hasConfigTime : db->hasProductTime)
+        *time = config ? db->configTime : db->productTime;
     else
-        *time = db.fileTime;
+        *time = fileTime;
     if (Is(fault, "throw"))
         Throw(entry);
     return 0;
@@ -329,7 +341,7 @@ int AnswerList(const char* entry, ZrkSessionHandle handle, const std::vector<con
         return kInvalidHandle;
     if (!out)
         return kInvalidArgument;
-    const Fault* fault = FindFault(session->db, entry, arguments);
+    const Fault* fault = FindFault(*session->db, entry, arguments);
     if (Is(fault, "result"))
         return static_cast<int>(Number(fault->argument));
     if (Is(fault, "null")) {
@@ -358,14 +370,15 @@ int zrkOpenSessionNoCreate(ZrkSessionHandle* handle, bool)
     const char* entry = "zrkOpenSessionNoCreate";
     Count(entry);
     auto session = std::make_unique<Session>();
-    if (!Load(session->db))
+    uint32_t fileTime = 0;
+    if (!Load(session->db, fileTime))
         return kNotFound;
     if (!handle)
         return kInvalidArgument;
-    const Fault* fault = FindFault(session->db, entry);
+    const Fault* fault = FindFault(*session->db, entry);
     if (Is(fault, "result"))
         return static_cast<int>(Number(fault->argument));
-    for (const Fault& action : session->db.faults) {
+    for (const Fault& action : session->db->faults) {
         if (action.action == "move")
             state().movedTimes[action.entry] = Number(action.argument);
         if (action.action == "create-file" && action.entry == entry) {
@@ -390,7 +403,7 @@ int zrkCloseSession(ZrkSessionHandle handle)
     const auto found = state().open.find(handle);
     if (found == state().open.end())
         return kInvalidHandle;
-    const Fault* fault = FindFault(found->second->db, entry);
+    const Fault* fault = FindFault(*found->second->db, entry);
     if (Is(fault, "result"))
         return static_cast<int>(Number(fault->argument));
     found->second->Overwrite();
@@ -411,7 +424,7 @@ int zrkGetDomainDataSubdomains(ZrkSessionHandle handle, int, ZrkTextList* subdom
 {
     return AnswerList("zrkGetDomainDataSubdomains", handle, {}, subdomains,
                       [](Session& session, std::vector<std::string>& items) {
-                          items = session.db.subdomains;
+                          items = session.db->subdomains;
                           return true;
                       });
 }
@@ -420,11 +433,11 @@ int zrkGetDomainDataKeys(ZrkSessionHandle handle, int, const char* domain, ZrkTe
 {
     return AnswerList("zrkGetDomainDataKeys", handle, {domain}, keys,
                       [domain](Session& session, std::vector<std::string>& items) {
-                          for (const Value& value : session.db.values) {
-                              if (domain && value.domain == domain)
-                                  items.push_back(value.key);
-                          }
-                          return !items.empty();
+                          const auto found = session.db->keys.find(domain ? domain : "");
+                          if (found == session.db->keys.end())
+                              return false;
+                          items = found->second;
+                          return true;
                       });
 }
 
@@ -437,18 +450,17 @@ int zrkGetDomainData(ZrkSessionHandle handle, int, const char* domain, const cha
         return kInvalidHandle;
     if (!value || !domain || !key)
         return kInvalidArgument;
-    const Fault* fault = FindFault(session->db, entry, {domain, key});
+    const Fault* fault = FindFault(*session->db, entry, {domain, key});
     if (Is(fault, "result"))
         return static_cast<int>(Number(fault->argument));
     if (Is(fault, "null")) {
         *value = nullptr;
         return 0;
     }
-    const auto found = std::find_if(session->db.values.begin(), session->db.values.end(),
-                                    [&](const Value& v) { return v.domain == domain && v.key == key; });
-    if (found == session->db.values.end())
+    const auto found = session->db->values.find(std::make_pair(std::string(domain), std::string(key)));
+    if (found == session->db->values.end())
         return kNotFound;
-    *value = session->Hand(found->value);
+    *value = session->Hand(found->second);
     if (Is(fault, "throw"))
         Throw(entry);
     return 0;
@@ -472,18 +484,19 @@ int zltGetAppLaunchPath(const char* subdomain, char* buffer, uint32_t* size)
     const char* entry = "zltGetAppLaunchPath";
     Count(entry);
     // The open session's database, as the refresh reads inside one; else the file.
-    Database db;
+    DatabasePointer db;
+    uint32_t fileTime = 0;
     if (!state().open.empty())
         db = state().open.rbegin()->second->db;
-    else if (!Load(db))
+    else if (!Load(db, fileTime))
         return kNotFound;
     if (!subdomain || !buffer || !size)
         return kInvalidArgument;
-    const Fault* fault = FindFault(db, entry, {subdomain});
+    const Fault* fault = FindFault(*db, entry, {subdomain});
     if (Is(fault, "result"))
         return static_cast<int>(Number(fault->argument));
-    const auto found = db.launchPaths.find(subdomain);
-    if (found == db.launchPaths.end())
+    const auto found = db->launchPaths.find(subdomain);
+    if (found == db->launchPaths.end())
         return kNotFound;
     const std::string& path = found->second;
     if (Is(fault, "unterminated")) {
