@@ -79,6 +79,13 @@ TEST(OKMAccessorTest, ReadsProductsFromTheXml)
     for (int i = 0; i < 512; ++i)
         utf8Pairs512 += "\xF0\x9F\x98\x80";
 
+    std::wstring references1024;
+    std::string utf8E9x1024;
+    for (int i = 0; i < 1024; ++i) {
+        references1024 += L"&#xE9;";
+        utf8E9x1024 += "\xC3\xA9";
+    }
+
     struct Case {
         const char* what;
         std::wstring list;
@@ -129,6 +136,8 @@ TEST(OKMAccessorTest, ReadsProductsFromTheXml)
          ListOf(L"<KVTCode>a</KVTCode>" + Element(L"LaunchString", pairs512)), {"a|4|-|" + utf8Pairs512}},
         {"... so 512 pairs and one more unit are too long",
          ListOf(L"<KVTCode>a</KVTCode>" + Element(L"LaunchString", pairs512 + L"a")), {"a|4|-|"}},
+        {"a reference counts as the units of the character it gives",
+         ListOf(L"<KVTCode>a</KVTCode>" + Element(L"LaunchString", references1024)), {"a|4|-|" + utf8E9x1024}},
         {"the text is the first run up to markup, white space kept",
          ListOf(L"<KVTCode> a b <i/>c</KVTCode><LaunchString><![CDATA[cdata]]>after</LaunchString>"),
          {" a b |4|-|after"}},
@@ -166,6 +175,7 @@ TEST(OKMAccessorTest, RefusesUnreadableLists)
     const std::wstring cases[] = {
         L"",
         L"\uFEFF<ProductsInfo>" + product + L"</ProductsInfo>",  // a byte-order mark
+        L"\u00EF\u00BB\u00BF<ProductsInfo>" + product + L"</ProductsInfo>",  // text, not a mark
         L"<Other>" + product + L"</Other>",                      // no root
         L"<ProductsInfo>" + product,                             // unclosed
         L"text<ProductsInfo>" + product + L"</ProductsInfo>",    // text outside elements
