@@ -63,6 +63,20 @@ const std::string kFirstList = ProductsList({Product("alpha", "1.0", "C:\\Alpha\
 const std::vector<std::string> kFirstRecords = {"alpha-1.0-en_US|4|-|C:\\Alpha\\alpha.exe",
                                                 "beta-2.5-de_DE|4|uwp|C:\\Beta\\beta.exe"};
 
+// A source that has read kFirstList.
+struct SourceAfterFirstList
+{
+    OKMStandInFolder standIn;
+    OKMAccessor accessor{&standIn.Config()};
+
+    SourceAfterFirstList()
+    {
+        standIn.WriteList(kFirstList);
+        EXPECT_TRUE(accessor.Refresh());
+        EXPECT_EQ(Records(accessor), kFirstRecords);
+    }
+};
+
 }  // namespace
 
 TEST(OKMAccessorTest, ReadsProductsFromTheXml)
@@ -267,10 +281,9 @@ TEST(OKMAccessorTest, AFailedFetchKeepsRecordsAndSnapshot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OKMStandInFolder standIn;
-        standIn.WriteList(kFirstList);
-        OKMAccessor accessor(&standIn.Config());
-        ASSERT_TRUE(accessor.Refresh());
+        SourceAfterFirstList source;
+        OKMStandInFolder& standIn = source.standIn;
+        OKMAccessor& accessor = source.accessor;
         standIn.WriteList(ProductsList({Product("other", "1", "C:\\other.exe")}));
         standIn.WriteFaults(c.faults);
         EXPECT_FALSE(accessor.Refresh());
@@ -312,10 +325,9 @@ TEST(OKMAccessorTest, UnreadableListsLeaveNoRecordsAndAreNotParsedAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OKMStandInFolder standIn;
-        standIn.WriteList(kFirstList);
-        OKMAccessor accessor(&standIn.Config());
-        ASSERT_TRUE(accessor.Refresh());
+        SourceAfterFirstList source;
+        OKMStandInFolder& standIn = source.standIn;
+        OKMAccessor& accessor = source.accessor;
         standIn.WriteListUnits(c.units);
         EXPECT_FALSE(accessor.Refresh());
         EXPECT_EQ(Records(accessor), std::vector<std::string>());
