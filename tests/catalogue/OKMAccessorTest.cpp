@@ -429,7 +429,8 @@ TEST(DISABLED_OKMAccessorBenchmark, UnchangedRefreshOf1000Records)
     });
     EXPECT_EQ(differ, 0);
     EXPECT_EQ(standIn.CallCount(), 2u + 4u * calls);
-    std::printf("unchanged refresh, %zu units, 1000 records %10.0f ns\n", list.size(), refresh);
-    std::printf("two library calls and one compare       %10.0f ns\n", bare);
-    std::printf("ratio                                   %10.2f\n", refresh / bare);
+    std::printf("list of 1000 products, %zu UTF-16 units\n", list.size());
+    std::printf("unchanged Refresh                  %10.0f ns\n", refresh);
+    std::printf("two library calls and one compare  %10.0f ns\n", bare);
+    std::printf("ratio                              %10.2f\n", refresh / bare);
 }
