@@ -28,6 +28,32 @@ TEST(UTF8ToWideTest, ConvertsAndReplaces)
     }
 }
 
+TEST(WideToUTF8Test, ConvertsAndReplacesUnpairedSurrogates)
+{
+    struct Case {
+        const char* what;
+        std::wstring wide;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", L"", ""},
+        {"ASCII", L"abc", "abc"},
+        {"two- and three-byte sequences", L"caf\u00E9\u4E2D", "caf\xC3\xA9\xE4\xB8\xAD"},
+        {"a surrogate pair gives four bytes", L"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+        {"a lone high surrogate", L"a\xD800" L"b", "a\xEF\xBF\xBD" "b"},
+        {"a lone low surrogate", L"a\xDC00" L"b", "a\xEF\xBF\xBD" "b"},
+        {"a reversed pair is two lone surrogates", L"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a high surrogate at the end", L"a\xDBFF", "a\xEF\xBF\xBD"},
+        {"embedded NUL converts like any unit", L"a\0b"s, "a\0b"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WideToUTF8(c.wide.data(), c.wide.size()), c.text);
+    }
+    // Only the units counted are read.
+    EXPECT_EQ(WideToUTF8(L"abc", 2), "ab");
+}
+
 TEST(LibraryLoadingTest, NullModuleAsksNothing)
 {
     EXPECT_EQ(GetProcAddressByName(nullptr, "GetProcAddress"), nullptr);

@@ -12,7 +12,7 @@
 namespace tnfoundation {
 namespace testing {
 
-TemporaryFolder::TemporaryFolder()
+TemporaryFolder::TemporaryFolder(const std::wstring& nameSuffix)
 {
     static std::atomic<int> counter{0};
     wchar_t temp[MAX_PATH];
@@ -21,7 +21,7 @@ TemporaryFolder::TemporaryFolder()
     if (!path_.empty() && path_.back() == L'\\')
         path_.pop_back();
     path_ += L"\\tnfoundation-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
-             L"-" + std::to_wstring(::GetTickCount());
+             L"-" + std::to_wstring(::GetTickCount()) + nameSuffix;
     EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr)) << ::GetLastError();
 }
 

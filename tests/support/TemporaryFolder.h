@@ -12,7 +12,9 @@ namespace testing {
 // plain Windows calls, so that it does not depend on the code under test.
 class TemporaryFolder {
 public:
-    TemporaryFolder();
+    // nameSuffix ends the folder's name, so a test can give it characters
+    // outside ASCII.
+    explicit TemporaryFolder(const std::wstring& nameSuffix = std::wstring());
     ~TemporaryFolder();
 
     TemporaryFolder(const TemporaryFolder&) = delete;
