@@ -14,12 +14,12 @@
 #include "foundation/Ref.h"
 #include "foundation/base/ITNAutoReleasePool.h"
 #include "support/EnvironmentVariable.h"
+#include "support/HeldFile.h"
 #include "support/PoolTest.h"
 #include "support/TemporaryFolder.h"
 #include "support/WriteTime.h"
 
 using manifests::Describe;
-using manifests::HeldFile;
 using manifests::kCommon;
 using manifests::kUser;
 using manifests::Manifest;
@@ -36,6 +36,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::UnorderedElementsAre;
 using tnfoundation::testing::EnvironmentVariable;
+using tnfoundation::testing::HeldFile;
 using tnfoundation::testing::SetWriteTime;
 using tnfoundation::testing::TemporaryFolder;
 using tnfoundation::testing::TextOf;

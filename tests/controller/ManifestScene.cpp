@@ -1,5 +1,7 @@
 #include "ManifestScene.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 namespace manifests {
@@ -168,32 +170,6 @@ std::vector<std::string> Scene::Merge()
 std::wstring Scene::Relative(Where where)
 {
     return std::wstring(where) + L"\\Sorvic\\Tarnel\\specifiers";
-}
-
-HeldFile::HeldFile(const std::wstring& path)
-    : handle_(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))
-{
-    EXPECT_NE(INVALID_HANDLE_VALUE, handle_) << ::GetLastError();
-    ::SetFilePointer(handle_, 0, nullptr, FILE_END);
-}
-
-HeldFile::~HeldFile()
-{
-    Close();
-}
-
-void HeldFile::Write(const std::string& bytes) const
-{
-    DWORD written = 0;
-    EXPECT_TRUE(::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-        << ::GetLastError();
-}
-
-void HeldFile::Close()
-{
-    if (handle_ != INVALID_HANDLE_VALUE)
-        ::CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
 }
 
 }  // namespace manifests

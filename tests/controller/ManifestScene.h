@@ -3,8 +3,6 @@
 // there, and a connector over a real record list to merge into.
 #pragma once
 
-#include <windows.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,25 +109,6 @@ private:
                     decltype(&sorvic::tarnel::impl::ReleaseExternalSpecifierManager)>
         manager_;
     FakeConnector connector_;
-};
-
-// A file opened for writing without sharing, created when missing; closed
-// when the holder goes.
-class HeldFile
-{
-public:
-    explicit HeldFile(const std::wstring& path);
-    ~HeldFile();
-
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-    // Appends at the end.
-    void Write(const std::string& bytes) const;
-    void Close();
-
-private:
-    HANDLE handle_;
 };
 
 }  // namespace manifests
