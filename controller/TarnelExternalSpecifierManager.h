@@ -3,6 +3,7 @@
 // the configuration-database connector whenever either folder changed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ public:
     // on to the caller and leaves the snapshots as they were.
     void MergeExternalSpecifiers(IRelayoConnectorLib* connector);
 
-    // The records (kind SpecifierKindExternalManifest) of a folder's manifests,
-    // in listing order; a file that is no valid manifest gives none.
+    // The records (kind SpecifierKindExternalManifest) of the manifests in a
+    // folder whose text ends in a backslash, as the manager's do, in listing
+    // order; a file that is no valid manifest gives none.
     static std::vector<SpecifierRecord> ParseFolder(tnfoundation::data::ITNString* folder);
     // APPDATA followed by "\Sorvic\Tarnel\specifiers\"; empty when it is not
     // set. Autoreleased.
@@ -89,7 +91,7 @@ tnfoundation::data::ITNString* SpecifierManifestSuffix();
 // The bare names of a folder's entries (subfolders too) that are longer than
 // the suffix and end with it, compared case-sensitively, in listing order.
 // Nothing for an empty folder text, for one longer than kListedFolderLimit
-// units and for a folder that cannot be listed.
+// units and for a folder that cannot be listed. Neither argument may be null.
 std::vector<std::wstring> ListFilesWithSuffix(tnfoundation::data::ITNString* folder,
                                               tnfoundation::data::ITNString* suffix);
 

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -11,7 +9,6 @@
 
 #include "ManifestScene.h"
 #include "controller/TarnelExternalSpecifierManager.h"
-#include "foundation/Ref.h"
 #include "foundation/base/ITNAutoReleasePool.h"
 #include "support/EnvironmentVariable.h"
 #include "support/HeldFile.h"
