@@ -31,9 +31,13 @@ public:
     // The file's bytes.
     std::string ReadFile(const std::wstring& name) const;
     void MakeFolder(const std::wstring& name) const;
+    // Removes the file or the folder with everything in it.
+    void Remove(const std::wstring& name) const;
     bool Exists(const std::wstring& name) const;
 
 private:
+    static void RemoveTree(const std::wstring& path);
+
     std::wstring path_;
 };
 

@@ -19,7 +19,9 @@
 #include "support/TemporaryFolder.h"
 #include "support/ExpectSysError.h"
 #include "support/HandleCount.h"
+#include "support/HeldFile.h"
 #include "support/PoolTest.h"
+#include "support/WriteTime.h"
 #include "foundation/util/Date.h"
 
 namespace tnfoundation {
@@ -46,35 +48,8 @@ std::string Text(data::ITNData* data)
     return std::string(reinterpret_cast<const char*>(data->Bytes()), static_cast<size_t>(data->Length()));
 }
 
-// Sets the last-write time of a file or folder.
-void SetWriteTime(const std::wstring& path, uint64_t fileTime)
-{
-    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, handle) << ::GetLastError();
-    FILETIME time;
-    time.dwLowDateTime = static_cast<DWORD>(fileTime);
-    time.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
-    EXPECT_TRUE(::SetFileTime(handle, nullptr, nullptr, &time)) << ::GetLastError();
-    ::CloseHandle(handle);
-}
-
-// Holds a file open without sharing, so that it cannot be deleted meanwhile.
-class HeldFile {
-public:
-    explicit HeldFile(const std::wstring& path)
-        : handle_(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-        EXPECT_NE(INVALID_HANDLE_VALUE, handle_) << ::GetLastError();
-    }
-    ~HeldFile() { ::CloseHandle(handle_); }
-
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE handle_;
-};
+using testing::HeldFile;
+using testing::SetWriteTime;
 
 std::vector<std::string> Names(data::MutableList* list)
 {
