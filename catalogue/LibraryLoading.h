@@ -25,6 +25,10 @@ void FreeLibraryIfLoaded(HMODULE module);
 // characters, embedded NULs are kept. Empty when the text is empty or does
 // not convert.
 std::wstring UTF8ToWide(const std::string& text);
+// The same, refusing malformed text: empty also when any byte sequence is
+// not well-formed UTF-8 (overlong forms, surrogates and code points beyond
+// U+10FFFF included).
+std::wstring StrictUTF8ToWide(const std::string& text);
 
 // The entry point name of module as a typed function pointer, or null.
 template <class Function>
