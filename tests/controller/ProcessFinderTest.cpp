@@ -133,12 +133,9 @@ TEST_F(ProcessFinderTest, MalformedTextThrowsWellFormedTextIsLookedFor)
 TEST_F(ProcessFinderTest, ProcessGrantingLimitedQueriesOnlyIsFoundByPath)
 {
     const ProbeProcess restricted(ProbeProcess::Access::Restricted);
-    {
-        const HANDLE refused = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
-                                             restricted.ReportedId());
-        ASSERT_EQ(refused, nullptr) << "the probe's rights are not restricted";
-        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    }
+    ASSERT_EQ(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, restricted.ReportedId()), nullptr)
+        << "the probe's rights are not restricted";
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(finder_.FindProcessIdByPath(WideToUTF8(restricted.Path())), restricted.ReportedId());
     EXPECT_EQ(finder_.FindProcessIdByName(WideToUTF8(restricted.FileName())), restricted.ReportedId());
 }
