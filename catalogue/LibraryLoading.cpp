@@ -9,6 +9,27 @@
 
 using tnfoundation::data::ITNString;
 
+namespace {
+
+// MultiByteToWideChar's conversion of the whole text with the flags.
+std::wstring ConvertUTF8(const std::string& text, DWORD flags)
+{
+    // The system counts in signed 32 bits: a longer text cannot be converted
+    // whole, and a wrapped count would convert some other part of it.
+    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
+        return std::wstring();
+    const int byteCount = static_cast<int>(text.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, flags, text.data(), byteCount, nullptr, 0);
+    if (n < 1)
+        return std::wstring();
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    if (::MultiByteToWideChar(CP_UTF8, flags, text.data(), byteCount, &wide[0], n) < 1)
+        return std::wstring();
+    return wide;
+}
+
+} // namespace
+
 HMODULE LoadLibraryFromDir(const std::string& folder, const std::string& fileName)
 {
     if (HMODULE module = TryLoadLibraryFromDir(folder, fileName))
@@ -72,14 +93,25 @@ Out ConvertCounted(const In* text, size_t count, Convert convert)
     return converted;
 }
 
+// UTF-8 text converted with the given flags of the system's converter.
+std::wstring ConvertUTF8(const std::string& text, DWORD flags)
+{
+    return ConvertCounted<std::wstring>(text.data(), text.size(),
+                                        [flags](const char* in, int inCount, wchar_t* out, int outSize) {
+                                            return ::MultiByteToWideChar(CP_UTF8, flags, in, inCount, out, outSize);
+                                        });
+}
+
 }  // namespace
 
 std::wstring UTF8ToWide(const std::string& text)
 {
-    return ConvertCounted<std::wstring>(text.data(), text.size(),
-                                        [](const char* in, int inCount, wchar_t* out, int outSize) {
-                                            return ::MultiByteToWideChar(CP_UTF8, 0, in, inCount, out, outSize);
-                                        });
+    return ConvertUTF8(text, 0);
+}
+
+std::wstring StrictUTF8ToWide(const std::string& text)
+{
+    return ConvertUTF8(text, MB_ERR_INVALID_CHARS);
 }
 
 std::string WideToUTF8(const wchar_t* text, size_t count)

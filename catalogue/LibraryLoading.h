@@ -45,6 +45,10 @@ private:
 // characters, embedded NULs are kept. Empty when the text is empty or does
 // not convert.
 std::wstring UTF8ToWide(const std::string& text);
+// The same, refusing malformed text: empty also when any byte sequence is
+// not well-formed UTF-8 (overlong forms, surrogates and code points beyond
+// U+10FFFF included).
+std::wstring StrictUTF8ToWide(const std::string& text);
 
 // The UTF-8 form of count UTF-16 units; each unpaired surrogate becomes
 // U+FFFD, so the result is always well-formed. Empty when count is 0 or the
