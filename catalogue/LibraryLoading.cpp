@@ -9,27 +9,6 @@
 
 using tnfoundation::data::ITNString;
 
-namespace {
-
-// MultiByteToWideChar's conversion of the whole text with the flags.
-std::wstring ConvertUTF8(const std::string& text, DWORD flags)
-{
-    // The system counts in signed 32 bits: a longer text cannot be converted
-    // whole, and a wrapped count would convert some other part of it.
-    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
-        return std::wstring();
-    const int byteCount = static_cast<int>(text.size());
-    const int n = ::MultiByteToWideChar(CP_UTF8, flags, text.data(), byteCount, nullptr, 0);
-    if (n < 1)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    if (::MultiByteToWideChar(CP_UTF8, flags, text.data(), byteCount, &wide[0], n) < 1)
-        return std::wstring();
-    return wide;
-}
-
-} // namespace
-
 HMODULE LoadLibraryFromDir(const std::string& folder, const std::string& fileName)
 {
     if (HMODULE module = TryLoadLibraryFromDir(folder, fileName))
