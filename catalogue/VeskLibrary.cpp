@@ -1,7 +1,5 @@
 #include "catalogue/VeskLibrary.h"
 
-#include "catalogue/LibraryLoading.h"
-
 VeskLibrary::VeskLibrary(const sorvic::tarnel::impl::ConfigMap* config)
     : module_(LoadLibraryFromDir(sorvic::tarnel::impl::ConfigValue(config, "SORVIC_VESK_DIR"), "sorvic_vesk.dll")),
       openSessionNoCreate_(GetEntryPoint<ZrkOpenSessionNoCreateFunction>(module_.Get(), "zrkOpenSessionNoCreate")),

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "catalogue/LibraryModule.h"
+#include "catalogue/LibraryLoading.h"
 #include "catalogue/VeskEntryPoints.h"
 #include "controller/ConfigMap.h"
 
@@ -65,7 +65,7 @@ private:
     template <class Function>
     int TimeCall(Function* entry, uint32_t* time) noexcept;
 
-    LibraryModule module_;
+    LoadedModule module_;
     ZrkOpenSessionNoCreateFunction* openSessionNoCreate_;
     ZrkCloseSessionFunction* closeSession_;
     ZrkGetDomainDataSubdomainsFunction* getDomainDataSubdomains_;

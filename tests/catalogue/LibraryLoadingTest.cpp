@@ -8,16 +8,16 @@
 #include <string>
 
 #include "catalogue/LibraryLoading.h"
-#include "catalogue/LibraryModule.h"
 #include "support/StandIns.h"
 #include "support/TemporaryFolder.h"
+#include "support/UTF8Text.h"
 
 namespace {
 
 using tnfoundation::testing::CopyStandIn;
 using tnfoundation::testing::DllDirectory;
 using tnfoundation::testing::TemporaryFolder;
-using tnfoundation::testing::UTF8Of;
+using tnfoundation::testing::WideToUTF8;
 
 // Makes a folder the current one for a scope.
 class CurrentFolder
@@ -137,12 +137,12 @@ TEST(LibraryLoadingTest, ConfiguredFolderFirstThenTheSearchOrder)
         for (const bool searchFolder : {false, true}) {
             SCOPED_TRACE(std::string(c.title) + (searchFolder ? ", a copy on the search order" : ", nothing else"));
             TemporaryFolder root;
-            const std::string folder = UTF8Of(c.prepare(root));
+            const std::string folder = WideToUTF8(c.prepare(root));
             const std::wstring searched = WithStandIn(root, L"searched");
             const Loaded expected = searchFolder ? c.withSearchFolder : c.withoutSearchFolder;
             const CurrentFolder current(root.Path());
             std::unique_ptr<DllDirectory> onSearchOrder(searchFolder ? new DllDirectory(searched) : nullptr);
-            const LibraryModule module(LoadLibraryFromDir(folder, "sorvic_vesk.dll"));
+            const LoadedModule module(LoadLibraryFromDir(folder, "sorvic_vesk.dll"));
             const std::wstring expectedPath = expected == Loaded::Configured
                                                   ? root.Child(c.libraryFolder) + L"\\sorvic_vesk.dll"
                                               : expected == Loaded::SearchOrder ? searched + L"\\sorvic_vesk.dll"
@@ -158,7 +158,7 @@ TEST(LibraryLoadingTest, ConfiguredAttemptAloneFindsNothingElse)
     const std::wstring searched = WithStandIn(root, L"searched");
     root.MakeFolder(L"lib");
     const DllDirectory onSearchOrder(searched);
-    EXPECT_EQ(TryLoadLibraryFromDir(UTF8Of(root.Child(L"lib")), "sorvic_vesk.dll"), nullptr);
-    const LibraryModule module(TryLoadLibraryFromDir(UTF8Of(searched), "sorvic_vesk.dll"));
+    EXPECT_EQ(TryLoadLibraryFromDir(WideToUTF8(root.Child(L"lib")), "sorvic_vesk.dll"), nullptr);
+    const LoadedModule module(TryLoadLibraryFromDir(WideToUTF8(searched), "sorvic_vesk.dll"));
     EXPECT_EQ(Lower(ModuleFileName(module.Get())), Lower(searched + L"\\sorvic_vesk.dll"));
 }

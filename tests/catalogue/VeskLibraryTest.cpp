@@ -12,6 +12,7 @@
 #include "catalogue/VeskLibrary.h"
 #include "support/StandIns.h"
 #include "support/TemporaryFolder.h"
+#include "support/UTF8Text.h"
 #include "support/VeskStandIn.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using sorvic::tarnel::impl::ConfigMap;
 using tnfoundation::testing::DllDirectory;
 using tnfoundation::testing::TemporaryFolder;
-using tnfoundation::testing::UTF8Of;
+using tnfoundation::testing::WideToUTF8;
 using tnfoundation::testing::VeskLine;
 using tnfoundation::testing::VeskStandIn;
 
@@ -91,7 +92,7 @@ TEST(VeskLibraryLoadingTest, KeyNamesTheFolderElseTheSearchOrder)
                                                                              : nullptr);
         ConfigMap config;
         if (c.key != Key::Absent)
-            config["SORVIC_VESK_DIR"] = c.key == Key::Empty ? "" : UTF8Of(configured.Path());
+            config["SORVIC_VESK_DIR"] = c.key == Key::Empty ? "" : WideToUTF8(configured.Path());
         if (!c.searchOrderHasLibrary)
             ::DeleteFileW(searchedCopy.Library().c_str());
         VeskLibrary library(&config);

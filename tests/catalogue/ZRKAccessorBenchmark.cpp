@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "catalogue/LibraryLoading.h"
-#include "catalogue/LibraryModule.h"
 #include "catalogue/VeskEntryPoints.h"
 #include "catalogue/ZRKAccessor.h"
 #include "support/Benchmark.h"
@@ -54,7 +53,7 @@ TEST(DISABLED_ZRKAccessorBenchmark, UnchangedRefreshBesideTheCallsItCannotAvoid)
     standIn.WriteData(VeskLine({"config-time", "10"}) + VeskLine({"product-time", "20"}));
     // The same work done bare: the two time entry points called directly and
     // the folder's attributes queried three times.
-    const LibraryModule module(::LoadLibraryW(standIn.Library().c_str()));
+    const LoadedModule module(::LoadLibraryW(standIn.Library().c_str()));
     auto* configTime = GetEntryPoint<ZrkGetLastModTimeFunction>(module.Get(), "zrkGetLastModTime");
     auto* productTime = GetEntryPoint<ZltGetLastModTimeFunction>(module.Get(), "zltGetLastModTime");
     ASSERT_TRUE(configTime && productTime);

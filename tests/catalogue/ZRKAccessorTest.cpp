@@ -10,20 +10,20 @@
 #include "catalogue/ZRKAccessor.h"
 #include "support/AllocationFailure.h"
 #include "support/EnvironmentVariable.h"
-#include "support/FileTimes.h"
 #include "support/StandIns.h"
 #include "support/TemporaryFolder.h"
+#include "support/UTF8Text.h"
 #include "support/VeskStandIn.h"
+#include "support/WriteTime.h"
 
 namespace {
 
 using sorvic::tarnel::impl::ConfigMap;
 using tnfoundation::testing::AllocationFailure;
 using tnfoundation::testing::EnvironmentVariable;
-using tnfoundation::testing::kFileTimeOf1970;
 using tnfoundation::testing::SetWriteTime;
 using tnfoundation::testing::TemporaryFolder;
-using tnfoundation::testing::UTF8Of;
+using tnfoundation::testing::WideToUTF8;
 using tnfoundation::testing::VeskLine;
 using tnfoundation::testing::VeskStandIn;
 
@@ -31,7 +31,8 @@ const char kGroups[] = "/sorvic/relayo/groups";
 // Both folders outside ASCII: the library's and the common program files.
 const wchar_t kLibraryFolder[] = L"lib \u00E9\u4E2D";
 const wchar_t kCommonFolder[] = L"common \u00FC\u4E2D";
-constexpr uint64_t kFolderTime = kFileTimeOf1970 + 1000000000ull * 10000000ull;
+// A folder date long past, 2001-09-09 as a FILETIME: entries made now move it.
+constexpr uint64_t kFolderTime = 126444736000000000ull;
 
 std::string Times(int config, int product)
 {
@@ -410,7 +411,7 @@ TEST_F(ZRKAccessorTest, ChangeDuringTheRefreshIsSeenByTheNextTest)
         {"product time", VeskLine({"fault", "zltGetLastModTime", "move", "99"})},
         {"folder date",
          VeskLine({"fault", "zrkOpenSessionNoCreate", "create-file",
-                   UTF8Of(Watched()) + "\\made while reading.txt"})},
+                   WideToUTF8(Watched()) + "\\made while reading.txt"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

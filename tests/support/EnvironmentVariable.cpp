@@ -1,29 +1,32 @@
 #include "support/EnvironmentVariable.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace tnfoundation {
 namespace testing {
 
 EnvironmentVariable::EnvironmentVariable(const std::wstring& name, const wchar_t* value)
-    : name_(name)
+    : name_(name), wasSet_(false)
 {
-    const wchar_t* previous = _wgetenv(name.c_str());
-    wasSet_ = previous != nullptr;
-    if (previous)
+    if (const wchar_t* previous = _wgetenv(name_.c_str())) {
+        wasSet_ = true;
         previous_ = previous;
-    Put(name_, value);
+    }
+    Set(value);
 }
 
 EnvironmentVariable::~EnvironmentVariable()
 {
-    Put(name_, wasSet_ ? previous_.c_str() : nullptr);
+    Set(wasSet_ ? previous_.c_str() : nullptr);
 }
 
-void EnvironmentVariable::Put(const std::wstring& name, const wchar_t* value)
+void EnvironmentVariable::Set(const wchar_t* value) const
 {
-    // "name=" removes the variable.
-    _wputenv((name + L"=" + (value ? value : L"")).c_str());
+    // "NAME=" removes the variable.
+    const std::wstring assignment = name_ + L"=" + (value ? value : L"");
+    EXPECT_EQ(0, _wputenv(assignment.c_str())) << "cannot set " << ::testing::PrintToString(name_);
 }
 
 } // namespace testing

@@ -5,21 +5,24 @@
 namespace tnfoundation {
 namespace testing {
 
-// Sets an environment variable for a scope, then gives it back the value it
-// had (or removes it). Through _wputenv, which both _wgetenv and
-// GetEnvironmentVariableW see.
+// Sets or removes one variable of the process environment for a test and
+// puts back what stood there when the holder goes. Goes through _wputenv,
+// which both _wgetenv and GetEnvironmentVariableW see.
 class EnvironmentVariable {
 public:
-    // value null removes the variable.
+    // A null value removes the variable. An empty value cannot be set: the
+    // runtime library takes it for a removal.
     EnvironmentVariable(const std::wstring& name, const wchar_t* value);
     ~EnvironmentVariable();
 
     EnvironmentVariable(const EnvironmentVariable&) = delete;
     EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
 
-private:
-    static void Put(const std::wstring& name, const wchar_t* value);
+    // Sets (or with null removes) it again; the value from before the holder
+    // still comes back at the end.
+    void Set(const wchar_t* value) const;
 
+private:
     std::wstring name_;
     bool wasSet_;
     std::wstring previous_;

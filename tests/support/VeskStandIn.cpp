@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/StandIns.h"
+#include "support/UTF8Text.h"
 #include "tests/standins/vesk/VeskStandInExports.h"
 
 namespace tnfoundation {
@@ -20,7 +21,7 @@ VeskStandIn::VeskStandIn(const std::wstring& folder, const std::wstring& built)
 
 std::string VeskStandIn::FolderUTF8() const
 {
-    return UTF8Of(folder_);
+    return WideToUTF8(folder_);
 }
 
 std::wstring VeskStandIn::Library() const

@@ -18,9 +18,10 @@
 #include "foundation/io/Path.h"
 #include "support/TemporaryFolder.h"
 #include "support/ExpectSysError.h"
-#include "support/FileTimes.h"
 #include "support/HandleCount.h"
+#include "support/HeldFile.h"
 #include "support/PoolTest.h"
+#include "support/WriteTime.h"
 #include "foundation/util/Date.h"
 
 namespace tnfoundation {
@@ -28,8 +29,9 @@ namespace io {
 namespace {
 
 using data::ITNString;
-using testing::kFileTimeOf1970;
-using testing::SetWriteTime;
+
+// 1970-01-01 00:00:00 UTC as a FILETIME.
+constexpr uint64_t kFileTimeOf1970 = 116444736000000000ull;
 
 std::string UTF8(const std::wstring& text)
 {
@@ -46,22 +48,8 @@ std::string Text(data::ITNData* data)
     return std::string(reinterpret_cast<const char*>(data->Bytes()), static_cast<size_t>(data->Length()));
 }
 
-// Holds a file open without sharing, so that it cannot be deleted meanwhile.
-class HeldFile {
-public:
-    explicit HeldFile(const std::wstring& path)
-        : handle_(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-        EXPECT_NE(INVALID_HANDLE_VALUE, handle_) << ::GetLastError();
-    }
-    ~HeldFile() { ::CloseHandle(handle_); }
-
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE handle_;
-};
+using testing::HeldFile;
+using testing::SetWriteTime;
 
 std::vector<std::string> Names(data::MutableList* list)
 {

@@ -36,7 +36,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -46,6 +45,7 @@
 
 #include "catalogue/VeskEntryPoints.h"
 #include "tests/standins/vesk/VeskStandInExports.h"
+#include "tests/support/ModuleFolder.h"
 
 #ifdef VESK_STANDIN_IMPORTS_DEPENDENCY
 #include "tests/standins/vesk/VeskDependency.h"
@@ -105,15 +105,13 @@ private:
     HANDLE handle_;
 };
 
+// With its trailing backslash.
 std::wstring OwnFolder()
 {
     HMODULE self = nullptr;
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                          reinterpret_cast<const wchar_t*>(&OwnFolder), &self);
-    wchar_t path[MAX_PATH * 4];
-    const DWORD length = ::GetModuleFileNameW(self, path, static_cast<DWORD>(std::size(path)));
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.rfind(L'\\'));
+    return tnfoundation::testing::ModuleFolder(self);
 }
 
 std::wstring Widen(const std::string& text)
@@ -195,7 +193,7 @@ bool Load(DatabasePointer& db, uint32_t& fileTime)
     // an open is most of a call's cost under Wine.
     static FileHandle file(INVALID_HANDLE_VALUE);
     if (file.Get() == INVALID_HANDLE_VALUE) {
-        file.Reset(::CreateFileW((OwnFolder() + L"\\vesk.tsv").c_str(), GENERIC_READ,
+        file.Reset(::CreateFileW((OwnFolder() + L"vesk.tsv").c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.Get() == INVALID_HANDLE_VALUE)

@@ -1,8 +1,0 @@
-#include "catalogue/LibraryModule.h"
-
-#include "catalogue/LibraryLoading.h"
-
-LibraryModule::~LibraryModule()
-{
-    FreeLibraryIfLoaded(module_);
-}

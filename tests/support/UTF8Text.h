@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace tnfoundation {
+namespace testing {
+
+// The UTF-8 form of UTF-16 text, made with the system's converter.
+std::string WideToUTF8(const std::wstring& text);
+
+} // namespace testing
+} // namespace tnfoundation
