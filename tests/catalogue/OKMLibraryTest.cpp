@@ -10,6 +10,7 @@
 
 #include "OKMStandInFolder.h"
 #include "catalogue/OKMLibrary.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -225,12 +226,9 @@ TEST(OKMLibraryTest, WithoutAFolderLoadsByBareName)
 {
     OKMStandInFolder standIn;
     standIn.WriteList(ListOfUnits(100));
-    ASSERT_TRUE(::SetDllDirectoryW(standIn.Folder().Path().c_str()));
+    const tnfoundation::testing::DllDirectory onSearchOrder(standIn.Folder().Path());
     const sorvic::tarnel::impl::ConfigMap unconfigured;
-    {
-        OKMLibrary library(&unconfigured);
-        EXPECT_NE(::GetModuleHandleW(standIn.LibraryPath().c_str()), nullptr);
-        EXPECT_TRUE(library.GetInstalledProductsList(false));
-    }
-    ::SetDllDirectoryW(nullptr);
+    OKMLibrary library(&unconfigured);
+    EXPECT_NE(::GetModuleHandleW(standIn.LibraryPath().c_str()), nullptr);
+    EXPECT_TRUE(library.GetInstalledProductsList(false));
 }
