@@ -79,11 +79,13 @@ TEST(DISABLED_ZRKAccessorBenchmark, UnchangedRefreshBesideTheCallsItCannotAvoid)
     }
     accessor.GetSpecifiers(records);
     ASSERT_EQ(records.size(), static_cast<size_t>(kApplications));
-    std::printf("full read of %d applications             %12.0f ns\n", kApplications, fullRead);
-    std::printf("unchanged refresh                        %12.0f ns\n", unchanged);
-    std::printf("bare: two library time calls            %12.0f ns\n", libraryCalls);
-    std::printf("bare: three file-system queries          %12.0f ns\n", fileQueries);
-    std::printf("unchanged refresh / bare calls            %12.2f\n", unchanged / (libraryCalls + fileQueries));
+    const double bare = libraryCalls + fileQueries;
+    std::printf("unchanged state, %d records:\n", kApplications);
+    std::printf("  Refresh, no change:                  %8.0f ns  %5.2f x bare\n", unchanged, unchanged / bare);
+    std::printf("  bare: two library time calls:        %8.0f ns\n", libraryCalls);
+    std::printf("  bare: three file-system queries:     %8.0f ns\n", fileQueries);
+    std::printf("full read of %d applications:\n", kApplications);
+    std::printf("  Refresh, changed:                    %8.2f ms\n", fullRead / 1e6);
 }
 
 }  // namespace
