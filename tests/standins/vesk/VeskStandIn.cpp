@@ -24,12 +24,17 @@
 //                        path's bytes, without a NUL, and answers 0
 //   create-file <path>   open: creates the file (UTF-8 path) as the session opens
 // The match fields, each empty for any, are the domain (keys), the domain and
-// the key (values) or the subdomain (launch path). Without the file every entry
-// point answers 2.
+// the key (values) or the subdomain (launch path).
+//
+// Without the file every entry point answers 2, and so does a read of a
+// domain, key or launch path that the file does not hold; a handle that is no
+// open session gets 6; a launch path that does not fit with its NUL gets 122
+// and the size it needs.
 //
 // Sessions own the lists and texts they hand out; at close every text is
 // overwritten with "~" (the memory stays), so a caller that reads after close
-// reads garbage instead of the database.
+// reads garbage instead of the database. The exports of VeskStandInExports.h
+// tell tests the calls made, in order, and the sessions open.
 #include <windows.h>
 
 #include <algorithm>
