@@ -50,18 +50,54 @@ void FreeLibraryIfLoaded(HMODULE module)
         ::FreeLibrary(module);
 }
 
-std::wstring UTF8ToWide(const std::string& text)
+namespace {
+
+// The converted text through convert(in, count, out, size), the system's
+// two-pass form: a null out asks for the size. Empty when there is nothing to
+// convert or the conversion fails.
+template <class Out, class In, class Convert>
+Out ConvertCounted(const In* text, size_t count, Convert convert)
 {
     // The system counts in signed 32 bits: a longer text cannot be converted
     // whole, and a wrapped count would convert some other part of it.
-    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
-        return std::wstring();
-    const int byteCount = static_cast<int>(text.size());
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), byteCount, nullptr, 0);
+    if (count == 0 || count > static_cast<size_t>(INT_MAX))
+        return Out();
+    const int inCount = static_cast<int>(count);
+    const int n = convert(text, inCount, nullptr, 0);
     if (n < 1)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    if (::MultiByteToWideChar(CP_UTF8, 0, text.data(), byteCount, &wide[0], n) < 1)
-        return std::wstring();
-    return wide;
+        return Out();
+    Out converted(static_cast<size_t>(n), typename Out::value_type());
+    if (convert(text, inCount, &converted[0], n) < 1)
+        return Out();
+    return converted;
+}
+
+// UTF-8 text converted with the given flags of the system's converter.
+std::wstring ConvertUTF8(const std::string& text, DWORD flags)
+{
+    return ConvertCounted<std::wstring>(text.data(), text.size(),
+                                        [flags](const char* in, int inCount, wchar_t* out, int outSize) {
+                                            return ::MultiByteToWideChar(CP_UTF8, flags, in, inCount, out, outSize);
+                                        });
+}
+
+}  // namespace
+
+std::wstring UTF8ToWide(const std::string& text)
+{
+    return ConvertUTF8(text, 0);
+}
+
+std::wstring StrictUTF8ToWide(const std::string& text)
+{
+    return ConvertUTF8(text, MB_ERR_INVALID_CHARS);
+}
+
+std::string WideToUTF8(const wchar_t* text, size_t count)
+{
+    // Without WC_ERR_INVALID_CHARS the system writes U+FFFD for an unpaired
+    // surrogate instead of failing the whole text.
+    return ConvertCounted<std::string>(text, count, [](const wchar_t* in, int inCount, char* out, int outSize) {
+        return ::WideCharToMultiByte(CP_UTF8, 0, in, inCount, out, outSize, nullptr, nullptr);
+    });
 }

@@ -10,13 +10,14 @@
 #include "support/Benchmark.h"
 #include "support/HandleCount.h"
 #include "support/LaunchRecord.h"
+#include "support/TestPaths.h"
 #include "support/TemporaryFolder.h"
 #include "support/UTF8Text.h"
 
 namespace {
 
 using tnfoundation::testing::LaunchRecord;
-using tnfoundation::testing::UTF8Of;
+using tnfoundation::testing::WideToUTF8;
 
 const wchar_t kProbe[] = L"launch_probe.exe";
 
@@ -69,16 +70,16 @@ protected:
     LaunchRecord Launch(const std::wstring& path, const std::string& arguments, bool minimized)
     {
         LaunchRecord record;
-        if (LaunchProcess(UTF8Of(path), arguments, minimized, false))
+        if (LaunchProcess(WideToUTF8(path), arguments, minimized, false))
             record_.Await(&record);
         else
-            ADD_FAILURE() << "not launched (" << ::GetLastError() << "): " << UTF8Of(path);
+            ADD_FAILURE() << "not launched (" << ::GetLastError() << "): " << WideToUTF8(path);
         return record;
     }
 
     tnfoundation::testing::TemporaryFolder folder_;
     tnfoundation::testing::LaunchRecordFile record_{folder_.Child(L"record.txt")};
-    const std::wstring probe_ = tnfoundation::testing::HelperProgramPath(kProbe);
+    const std::wstring probe_ = tnfoundation::testing::BesideTestProgram(std::wstring(L"programs\\") + kProbe);
 };
 
 TEST_F(ProcessLauncherTest, ShownOrMinimisedWithoutActivation)
@@ -160,7 +161,7 @@ TEST_F(ProcessLauncherTest, AProgramAtARootStartsInTheRoot)
                               std::to_wstring(::GetTickCount64()) + L".exe";
     const std::wstring path = root + name;
     if (!::CopyFileW(probe_.c_str(), path.c_str(), TRUE))
-        GTEST_SKIP() << "the root of " << UTF8Of(root) << " is not writable here (" << ::GetLastError() << ")";
+        GTEST_SKIP() << "the root of " << WideToUTF8(root) << " is not writable here (" << ::GetLastError() << ")";
     struct Removal {
         ~Removal() { ::DeleteFileW(path.c_str()); }
         const std::wstring& path;
@@ -169,7 +170,7 @@ TEST_F(ProcessLauncherTest, AProgramAtARootStartsInTheRoot)
     const CurrentFolder current(folder_.Child(L"below"));
     const std::wstring cases[] = {path, WithSlashes(path), L"\\" + name};
     for (const std::wstring& launched : cases)
-        EXPECT_EQ(Launch(launched, "", false).folder, root) << UTF8Of(launched);
+        EXPECT_EQ(Launch(launched, "", false).folder, root) << WideToUTF8(launched);
 }
 
 TEST_F(ProcessLauncherTest, WhatDoesNotStartGivesFalse)
@@ -177,16 +178,16 @@ TEST_F(ProcessLauncherTest, WhatDoesNotStartGivesFalse)
     const std::wstring probe = PlaceProbe(L"app");
     const std::string cases[] = {
         "",
-        UTF8Of(folder_.Child(L"missing.exe")),
-        UTF8Of(folder_.Child(L"missing folder\\")) + UTF8Of(kProbe),
-        UTF8Of(folder_.Child(L"record.txt.partial")),
+        WideToUTF8(folder_.Child(L"missing.exe")),
+        WideToUTF8(folder_.Child(L"missing folder\\")) + WideToUTF8(kProbe),
+        WideToUTF8(folder_.Child(L"record.txt.partial")),
     };
     folder_.WriteFile(L"record.txt.partial", "not a program");
     for (const std::string& path : cases)
         EXPECT_FALSE(LaunchProcess(path, "-x", false, false)) << path;
     // A UWP flag changes nothing.
     EXPECT_EQ(PlaceProbe(L"app"), probe);
-    EXPECT_TRUE(LaunchProcess(UTF8Of(probe), "", false, true));
+    EXPECT_TRUE(LaunchProcess(WideToUTF8(probe), "", false, true));
     LaunchRecord record;
     record_.Await(&record);
 }
@@ -207,7 +208,7 @@ TEST_F(ProcessLauncherTest, LaunchesKeepNoHandles)
 TEST_F(ProcessLauncherTest, DISABLED_LaunchBenchmark)
 {
     const std::wstring probe = PlaceProbe(L"app");
-    const std::string path = UTF8Of(probe);
+    const std::string path = WideToUTF8(probe);
     const std::wstring folder = folder_.Child(L"app");
     constexpr int kLaunches = 50;
     double launched = 0;

@@ -1,6 +1,7 @@
 #include "support/HandleCount.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <vector>
 
@@ -61,6 +62,28 @@ uint32_t ProcessHandleCount()
     if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count != 0)
         return count;
     return CountInSystemTable();
+}
+
+std::vector<uint32_t> ProcessThreadIds()
+{
+    std::vector<uint32_t> ids;
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    const DWORD self = ::GetCurrentProcessId();
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == self)
+            ids.push_back(entry.th32ThreadID);
+    }
+    ::CloseHandle(snapshot);
+    return ids;
+}
+
+uint32_t ProcessThreadCount()
+{
+    return static_cast<uint32_t>(ProcessThreadIds().size());
 }
 
 } // namespace testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tnfoundation {
 namespace testing {
@@ -9,6 +10,10 @@ namespace testing {
 // system keeps the count (Wine 8 always answers 0 there), else this
 // process's entries in the system's handle table.
 uint32_t ProcessHandleCount();
+// The ids of this process's threads, from the system's thread list.
+std::vector<uint32_t> ProcessThreadIds();
+// How many threads this process runs.
+uint32_t ProcessThreadCount();
 
 } // namespace testing
 } // namespace tnfoundation

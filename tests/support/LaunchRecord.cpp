@@ -12,7 +12,6 @@ namespace testing {
 
 namespace {
 
-constexpr wchar_t kRecordVariable[] = L"TARNEL_LAUNCH_RECORD";
 constexpr DWORD kPatienceMs = 20000;
 // Process id, command line, folder, start-up flags, show state.
 constexpr std::ptrdiff_t kRecordLines = 5;
@@ -37,23 +36,13 @@ std::wstring ReadUTF16(const std::wstring& path)
 
 } // namespace
 
-std::wstring HelperProgramPath(const std::wstring& fileName)
+LaunchRecordFile::LaunchRecordFile(const std::wstring& path)
+    : path_(path), variable_(L"TARNEL_LAUNCH_RECORD", path.c_str())
 {
-    wchar_t path[MAX_PATH * 2];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
-    std::wstring folder(path, length);
-    folder.resize(folder.rfind(L'\\'));
-    return folder + L"\\programs\\" + fileName;
-}
-
-LaunchRecordFile::LaunchRecordFile(const std::wstring& path) : path_(path)
-{
-    EXPECT_TRUE(::SetEnvironmentVariableW(kRecordVariable, path_.c_str()));
 }
 
 LaunchRecordFile::~LaunchRecordFile()
 {
-    ::SetEnvironmentVariableW(kRecordVariable, nullptr);
     ::DeleteFileW(path_.c_str());
 }
 

@@ -4,14 +4,12 @@
 
 #include <string>
 
+#include "support/EnvironmentVariable.h"
+
 namespace tnfoundation {
 namespace testing {
 
-// The path of a helper program of the tests: in "programs" beside the
-// running test program.
-std::wstring HelperProgramPath(const std::wstring& fileName);
-
-// How the launch probe ("launch_probe.exe") found itself started.
+// How a launch probe found itself started.
 struct LaunchRecord {
     DWORD processId = 0;
     std::wstring commandLine;
@@ -20,11 +18,13 @@ struct LaunchRecord {
     DWORD showWindow = 0;
 };
 
-// Points the probes that this process starts at one record file, for as long
-// as it lives (through the environment, which children inherit).
+// Points the launch probes ("programs\\launch_probe.exe") that this process
+// starts at one record file, for as long as it lives (through the
+// environment, which children inherit).
 class LaunchRecordFile {
 public:
     explicit LaunchRecordFile(const std::wstring& path);
+    // Deletes a record that nobody awaited.
     ~LaunchRecordFile();
 
     LaunchRecordFile(const LaunchRecordFile&) = delete;
@@ -37,6 +37,7 @@ public:
 
 private:
     std::wstring path_;
+    EnvironmentVariable variable_;
 };
 
 } // namespace testing

@@ -12,7 +12,7 @@
 namespace tnfoundation {
 namespace testing {
 
-TemporaryFolder::TemporaryFolder()
+TemporaryFolder::TemporaryFolder(const std::wstring& nameSuffix)
 {
     static std::atomic<int> counter{0};
     wchar_t temp[MAX_PATH];
@@ -21,14 +21,19 @@ TemporaryFolder::TemporaryFolder()
     if (!path_.empty() && path_.back() == L'\\')
         path_.pop_back();
     path_ += L"\\tnfoundation-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
-             L"-" + std::to_wstring(::GetTickCount());
+             L"-" + std::to_wstring(::GetTickCount()) + nameSuffix;
     EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr)) << ::GetLastError();
 }
 
 TemporaryFolder::~TemporaryFolder()
 {
+    RemoveTree(path_);
+}
+
+void TemporaryFolder::RemoveTree(const std::wstring& path)
+{
     // The shell's delete wants a list of paths ending in two NULs.
-    std::wstring paths = path_;
+    std::wstring paths = path;
     paths.push_back(L'\0');
     SHFILEOPSTRUCTW operation = {};
     operation.wFunc = FO_DELETE;
@@ -77,6 +82,12 @@ std::string TemporaryFolder::ReadFile(const std::wstring& name) const
 void TemporaryFolder::MakeFolder(const std::wstring& name) const
 {
     EXPECT_TRUE(::CreateDirectoryW(Child(name).c_str(), nullptr)) << ::GetLastError();
+}
+
+void TemporaryFolder::Remove(const std::wstring& name) const
+{
+    RemoveTree(Child(name));
+    EXPECT_FALSE(Exists(name));
 }
 
 bool TemporaryFolder::Exists(const std::wstring& name) const

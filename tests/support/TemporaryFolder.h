@@ -12,7 +12,9 @@ namespace testing {
 // plain Windows calls, so that it does not depend on the code under test.
 class TemporaryFolder {
 public:
-    TemporaryFolder();
+    // nameSuffix ends the folder's name, so a test can give it characters
+    // outside ASCII.
+    explicit TemporaryFolder(const std::wstring& nameSuffix = std::wstring());
     ~TemporaryFolder();
 
     TemporaryFolder(const TemporaryFolder&) = delete;
@@ -29,9 +31,13 @@ public:
     // The file's bytes.
     std::string ReadFile(const std::wstring& name) const;
     void MakeFolder(const std::wstring& name) const;
+    // Removes the file or the folder with everything in it.
+    void Remove(const std::wstring& name) const;
     bool Exists(const std::wstring& name) const;
 
 private:
+    static void RemoveTree(const std::wstring& path);
+
     std::wstring path_;
 };
 

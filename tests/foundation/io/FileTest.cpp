@@ -19,8 +19,10 @@
 #include "support/TemporaryFolder.h"
 #include "support/ExpectSysError.h"
 #include "support/HandleCount.h"
+#include "support/HeldFile.h"
 #include "support/PoolTest.h"
 #include "support/UTF8Text.h"
+#include "support/WriteTime.h"
 #include "foundation/util/Date.h"
 
 namespace tnfoundation {
@@ -28,7 +30,7 @@ namespace io {
 namespace {
 
 using data::ITNString;
-using testing::UTF8Of;
+using testing::WideToUTF8;
 
 // 1970-01-01 00:00:00 UTC as a FILETIME.
 constexpr uint64_t kFileTimeOf1970 = 116444736000000000ull;
@@ -43,35 +45,8 @@ std::string Text(data::ITNData* data)
     return std::string(reinterpret_cast<const char*>(data->Bytes()), static_cast<size_t>(data->Length()));
 }
 
-// Sets the last-write time of a file or folder.
-void SetWriteTime(const std::wstring& path, uint64_t fileTime)
-{
-    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, handle) << ::GetLastError();
-    FILETIME time;
-    time.dwLowDateTime = static_cast<DWORD>(fileTime);
-    time.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
-    EXPECT_TRUE(::SetFileTime(handle, nullptr, nullptr, &time)) << ::GetLastError();
-    ::CloseHandle(handle);
-}
-
-// Holds a file open without sharing, so that it cannot be deleted meanwhile.
-class HeldFile {
-public:
-    explicit HeldFile(const std::wstring& path)
-        : handle_(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-        EXPECT_NE(INVALID_HANDLE_VALUE, handle_) << ::GetLastError();
-    }
-    ~HeldFile() { ::CloseHandle(handle_); }
-
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE handle_;
-};
+using testing::HeldFile;
+using testing::SetWriteTime;
 
 std::vector<std::string> Names(data::MutableList* list)
 {
@@ -110,9 +85,9 @@ TEST_F(FileTest, ExistsIsDirectoryAndIsReparsePoint)
     };
     for (const auto& c : cases) {
         ITNString* path = Child(c.name);
-        EXPECT_EQ(c.exists, File::Exists(path)) << UTF8Of(c.name);
-        EXPECT_EQ(c.directory, File::IsDirectory(path)) << UTF8Of(c.name);
-        EXPECT_FALSE(File::IsReparsePoint(path)) << UTF8Of(c.name);
+        EXPECT_EQ(c.exists, File::Exists(path)) << WideToUTF8(c.name);
+        EXPECT_EQ(c.directory, File::IsDirectory(path)) << WideToUTF8(c.name);
+        EXPECT_FALSE(File::IsReparsePoint(path)) << WideToUTF8(c.name);
     }
 }
 
@@ -141,7 +116,7 @@ TEST_F(FileTest, ModificationTimeOfFilesAndFolders)
     EXPECT_TRUE(File::ModificationTime(Child(L"folder"))->Equals(util::Date::Create(1000.0)));
 
     testing::ExpectSysError<TNFileNotFound>([&] { File::ModificationTime(Child(L"missing")); }, 2,
-                                           "GetFileAttributesEx('" + UTF8Of(folder_.Child(L"missing")) + "') failed");
+                                           "GetFileAttributesEx('" + WideToUTF8(folder_.Child(L"missing")) + "') failed");
 }
 
 TEST_F(FileTest, CopyNeverOverwritesMoveReplaces)
@@ -170,7 +145,7 @@ TEST_F(FileTest, HardLinkSharesTheContents)
 TEST_F(FileTest, DeleteAndTryDelete)
 {
     testing::ExpectSysError<TNFileNotFound>([&] { File::Delete(Child(L"missing")); }, 2,
-                                           "DeleteFile('" + UTF8Of(folder_.Child(L"missing")) + "') failed");
+                                           "DeleteFile('" + WideToUTF8(folder_.Child(L"missing")) + "') failed");
     EXPECT_FALSE(File::TryDelete(Child(L"missing")));
     EXPECT_FALSE(File::TryDelete(Child(L"folder")));
     EXPECT_TRUE(File::TryDelete(Child(L"file.txt")));
@@ -235,7 +210,7 @@ TEST_F(FileTest, RemoveDirectoryRecursively)
         folder_.WriteFile(L"tree\\sub\\b.txt", "b");
         folder_.WriteFile(L"tree\\sub\\deeper\\c.txt", "c");
         File::RemoveDirectory(Child(given), true);
-        EXPECT_FALSE(folder_.Exists(L"tree")) << UTF8Of(given);
+        EXPECT_FALSE(folder_.Exists(L"tree")) << WideToUTF8(given);
     }
     EXPECT_TRUE(folder_.Exists(L"file.txt"));
     EXPECT_TRUE(folder_.Exists(L"folder"));
@@ -279,7 +254,7 @@ TEST_F(FileTest, ReadAll)
         EXPECT_EQ("contents", Text(File::ReadAll(Child(L"file.txt"), lock)));
         EXPECT_EQ(binary, Text(File::ReadAll(Child(L"binary.bin"), lock)));
         testing::ExpectSysError<TNFileNotFound>([&] { File::ReadAll(Child(L"missing"), lock); }, 2,
-                                               "CreateFile('" + UTF8Of(folder_.Child(L"missing")) + "') failed");
+                                               "CreateFile('" + WideToUTF8(folder_.Child(L"missing")) + "') failed");
     }
 }
 
@@ -299,7 +274,7 @@ TEST_F(FileTest, ReadAllRefusesFilesAbove2GiB)
             File::ReadAll(Child(L"large.bin"), lock);
             ADD_FAILURE() << "no exception";
         } catch (const base::TNException& error) {
-            EXPECT_EQ("File '" + UTF8Of(path) + "' too large (size=2147483648)",
+            EXPECT_EQ("File '" + WideToUTF8(path) + "' too large (size=2147483648)",
                       std::string(error.Message()->UTF8CString()));
         }
     }
@@ -450,8 +425,8 @@ TEST_F(JunctionTest, RemovingATreeRemovesJunctionsNotTheirTargets)
         if (!MakeJunction(L"folder", c.link))
             GTEST_SKIP() << "no junctions here: " << refusal_;
         File::RemoveDirectory(Child(c.removed), true);
-        EXPECT_FALSE(folder_.Exists(c.removed)) << UTF8Of(c.link);
-        EXPECT_EQ("kept", folder_.ReadFile(L"folder\\kept.txt")) << UTF8Of(c.link);
+        EXPECT_FALSE(folder_.Exists(c.removed)) << WideToUTF8(c.link);
+        EXPECT_EQ("kept", folder_.ReadFile(L"folder\\kept.txt")) << WideToUTF8(c.link);
     }
 }
 

@@ -20,7 +20,7 @@ namespace win32 {
 namespace {
 
 using testing::ExpectSysError;
-using testing::UTF8Of;
+using testing::WideToUTF8;
 
 class FileSystemWrapperTest : public testing::PoolTest {
 protected:
@@ -52,33 +52,33 @@ TEST_F(FileSystemWrapperTest, FailuresNameTheCallAndThePaths)
         int32_t code;
         std::string message;
     } notFound[] = {
-        {[&] { win32::DeleteFile(missing); }, 2, "DeleteFile('" + UTF8Of(missing_) + "') failed"},
+        {[&] { win32::DeleteFile(missing); }, 2, "DeleteFile('" + WideToUTF8(missing_) + "') failed"},
         {[&] { win32::CreateFile(inMissing, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr); }, 3,
-         "CreateFile('" + UTF8Of(inMissing_) + "') failed"},
-        {[&] { win32::RemoveDirectory(missing); }, 2, "RemoveDirectory('" + UTF8Of(missing_) + "') failed"},
+         "CreateFile('" + WideToUTF8(inMissing_) + "') failed"},
+        {[&] { win32::RemoveDirectory(missing); }, 2, "RemoveDirectory('" + WideToUTF8(missing_) + "') failed"},
         {[&] { win32::CopyFile(missing, inMissing, TRUE); }, 2,
-         "CopyFile('" + UTF8Of(missing_) + ", " + UTF8Of(inMissing_) + "') failed"},
+         "CopyFile('" + WideToUTF8(missing_) + ", " + WideToUTF8(inMissing_) + "') failed"},
         {[&] { win32::MoveFileEx(missing, file, 0); }, 2,
-         "MoveFileEx('" + UTF8Of(missing_) + ", " + UTF8Of(file_) + "') failed"},
+         "MoveFileEx('" + WideToUTF8(missing_) + ", " + WideToUTF8(file_) + "') failed"},
         {[&] { win32::CreateHardLink(inMissing, file, nullptr); }, 3,
-         "CreateHardLink('" + UTF8Of(inMissing_) + ", " + UTF8Of(file_) + "') failed"},
-        {[&] { win32::GetFileAttributes(missing); }, 2, "GetFileAttributesW('" + UTF8Of(missing_) + "') failed"},
+         "CreateHardLink('" + WideToUTF8(inMissing_) + ", " + WideToUTF8(file_) + "') failed"},
+        {[&] { win32::GetFileAttributes(missing); }, 2, "GetFileAttributesW('" + WideToUTF8(missing_) + "') failed"},
         {[&] {
              WIN32_FILE_ATTRIBUTE_DATA data;
              win32::GetFileAttributesEx(missing, GetFileExInfoStandard, &data);
          },
-         2, "GetFileAttributesEx('" + UTF8Of(missing_) + "') failed"},
+         2, "GetFileAttributesEx('" + WideToUTF8(missing_) + "') failed"},
         {[&] {
              WIN32_FIND_DATAW data;
              win32::FindFirstFile(inMissing, &data);
          },
-         3, "FindFirstFileW('" + UTF8Of(inMissing_) + "') failed"},
-        {[&] { win32::SetCurrentDirectory(missing); }, 2, "SetCurrentDirectory('" + UTF8Of(missing_) + "') failed"},
+         3, "FindFirstFileW('" + WideToUTF8(inMissing_) + "') failed"},
+        {[&] { win32::SetCurrentDirectory(missing); }, 2, "SetCurrentDirectory('" + WideToUTF8(missing_) + "') failed"},
         {[&] {
              ULARGE_INTEGER freeToCaller, total, totalFree;
              win32::GetDiskFreeSpaceEx(inMissing, &freeToCaller, &total, &totalFree);
          },
-         3, "GetDiskFreeSpaceExW('" + UTF8Of(inMissing_) + "') failed"},
+         3, "GetDiskFreeSpaceExW('" + WideToUTF8(inMissing_) + "') failed"},
         // The shell creates absolute paths only.
         {[&] { win32::SHCreateDirectoryEx(L"relative\\path", nullptr, nullptr); }, ERROR_BAD_PATHNAME,
          "SHCreateDirectory('relative\\path') failed"},
@@ -87,9 +87,9 @@ TEST_F(FileSystemWrapperTest, FailuresNameTheCallAndThePaths)
         ExpectSysError<io::TNFileNotFound>(c.call, c.code, c.message);
 
     ExpectSysError<io::TNFileExists>([&] { win32::CreateDirectory(existingFolder, nullptr); }, ERROR_ALREADY_EXISTS,
-                                     "CreateDirectory('" + UTF8Of(existingFolder_) + "') failed");
+                                     "CreateDirectory('" + WideToUTF8(existingFolder_) + "') failed");
     ExpectSysError<io::TNFileExists>([&] { win32::CopyFile(file, file, TRUE); }, ERROR_FILE_EXISTS,
-                                     "CopyFile('" + UTF8Of(file_) + ", " + UTF8Of(file_) + "') failed");
+                                     "CopyFile('" + WideToUTF8(file_) + ", " + WideToUTF8(file_) + "') failed");
 }
 
 TEST_F(FileSystemWrapperTest, SuccessfulCalls)

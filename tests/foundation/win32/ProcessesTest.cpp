@@ -8,6 +8,7 @@
 #include "foundation/win32/ProcessInformationHolder.h"
 #include "support/ExpectSysError.h"
 #include "support/LaunchRecord.h"
+#include "support/TestPaths.h"
 #include "support/PoolTest.h"
 #include "support/TemporaryFolder.h"
 #include "support/ThrownException.h"
@@ -18,7 +19,7 @@ namespace win32 {
 namespace {
 
 using testing::ExpectSysError;
-using testing::UTF8Of;
+using testing::WideToUTF8;
 
 const HANDLE kBadHandle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7FF0));
 
@@ -26,7 +27,7 @@ class ProcessesTest : public testing::PoolTest {
 protected:
     testing::TemporaryFolder folder_;
     testing::LaunchRecordFile recordFile_{folder_.Child(L"record.txt")};
-    std::wstring probe_ = testing::HelperProgramPath(L"launch_probe.exe");
+    std::wstring probe_ = testing::BesideTestProgram(L"programs\\launch_probe.exe");
 };
 
 // Each form hands the system its parameters: the probe reports the command
@@ -92,14 +93,14 @@ TEST_F(ProcessesTest, AFailedStartNamesProgramAndCommandLine)
             CreateProcess(&information, nullptr, &commandLine[0], FALSE, DETACHED_PROCESS, nullptr, nullptr,
                           &startup);
         },
-        2, "CreateProcessW('(null)', '\"" + UTF8Of(missing) + "\" -x') failed");
+        2, "CreateProcessW('(null)', '\"" + WideToUTF8(missing) + "\" -x') failed");
     EXPECT_EQ(information.hProcess, nullptr);
     ExpectSysError<io::TNFileNotFound>(
         [&] {
             CreateProcess(&information, missing.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup);
         },
-        2, "CreateProcessW('" + UTF8Of(missing) + "', '\"" + UTF8Of(missing) + "\" -x') failed");
+        2, "CreateProcessW('" + WideToUTF8(missing) + "', '\"" + WideToUTF8(missing) + "\" -x') failed");
 }
 
 TEST_F(ProcessesTest, ThreadPriorityIsSetAndRead)

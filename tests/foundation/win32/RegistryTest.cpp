@@ -22,7 +22,7 @@ namespace {
 
 using testing::ExpectSysError;
 using testing::TextOf;
-using testing::UTF8Of;
+using testing::WideToUTF8;
 
 const HKEY kBadKey = reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x7FF0));
 
@@ -157,7 +157,7 @@ TEST_F(RegistryTest, FailuresNameTheKeyAndTheirArgument)
     DWORD size = sizeof small;
     wchar_t name[2];
     DWORD nameLength = 2;
-    const std::string path = UTF8Of(path_);
+    const std::string path = WideToUTF8(path_);
 
     ExpectSysError<io::TNFileNotFound>(
         [&] { win32::RegOpenKeyEx(HKEY_CURRENT_USER, (path_ + L"\\missing").c_str(), KEY_READ); },

@@ -8,9 +8,9 @@
 
 #include "foundation/win32/ServiceHandleHolder.h"
 #include "support/ExpectSysError.h"
-#include "support/LaunchRecord.h"
 #include "support/PoolTest.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestPaths.h"
 #include "support/ThrownException.h"
 #include "support/UTF8Text.h"
 
@@ -19,23 +19,11 @@ namespace win32 {
 namespace {
 
 using testing::ExpectSysError;
-using testing::UTF8Of;
+using testing::WideToUTF8;
 
 // A service handle is a pointer into the system's records, which Wine
 // follows: only null is safe to pass as a bad one.
 const SC_HANDLE kBadService = nullptr;
-
-std::wstring ReadUTF16(const std::wstring& path)
-{
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::wstring();
-    std::wstring text(::GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
-    DWORD read = 0;
-    ::ReadFile(file, &text[0], static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
-    ::CloseHandle(file);
-    return text;
-}
 
 // The service's state once it is no longer pending, or after 20 seconds.
 DWORD SettledState(SC_HANDLE service)
@@ -58,7 +46,7 @@ protected:
     ServicesTest()
         : name_(L"TarnelTestService" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                 std::to_wstring(::GetTickCount64()) + L"-" + std::to_wstring(++counter_)),
-          command_(L"\"" + testing::HelperProgramPath(L"test_service.exe") + L"\" " + name_),
+          command_(L"\"" + testing::BesideTestProgram(L"programs\\test_service.exe") + L"\" " + name_),
           manager_(win32::OpenSCManager(SC_MANAGER_ALL_ACCESS, nullptr, nullptr))
     {
     }
@@ -130,7 +118,9 @@ TEST_F(ServicesTest, LifeCycle)
     const wchar_t* arguments[] = {record.c_str(), L"second \u4e2d"};
     EXPECT_TRUE(win32::StartService(service.Get(), 2, arguments));
     ASSERT_EQ(SettledState(service.Get()), static_cast<DWORD>(SERVICE_RUNNING));
-    EXPECT_EQ(ReadUTF16(record), record + L"\nsecond \u4e2d\n");
+    const std::string bytes = folder.ReadFile(L"arguments.txt");
+    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)),
+              record + L"\nsecond \u4e2d\n");
     EXPECT_TRUE(win32::StartService(service.Get(), 0, nullptr));
 
     SERVICE_STATUS status = {};
@@ -152,7 +142,7 @@ TEST_F(ServicesTest, ADeletedServiceIsGoneOnceItsHandlesAreClosed)
     ServiceHandleHolder service(Create(L"Tarnel test service"));
     win32::DeleteService(service.Get());
     service.Close();
-    const std::string name = UTF8Of(name_);
+    const std::string name = WideToUTF8(name_);
     ExpectSysError<system::TNSysError>([&] { win32::OpenService(manager_.Get(), name_.c_str(), SERVICE_ALL_ACCESS); },
                                        ERROR_SERVICE_DOES_NOT_EXIST, "OpenServiceW(" + name + ", f01ff) failed");
 }
@@ -160,7 +150,7 @@ TEST_F(ServicesTest, ADeletedServiceIsGoneOnceItsHandlesAreClosed)
 TEST_F(ServicesTest, FailuresNameTheCallAndTheService)
 {
     const ServiceHandleHolder service(Create(L"Tarnel test service"));
-    const std::string name = UTF8Of(name_);
+    const std::string name = WideToUTF8(name_);
     ExpectSysError<system::TNSysError>([&] { ::CloseServiceHandle(Create(L"again")); }, ERROR_SERVICE_EXISTS,
                                        "CreateServiceW(" + name + ", f01ff) failed");
     ExpectSysError<system::TNSysError>(

@@ -1,0 +1,41 @@
+#include "catalogue/AppInfo.h"
+
+#include "catalogue/VeskLibrary.h"
+
+AppInfo::AppInfo()
+    : IsShellTool(false)
+{
+}
+
+AppInfo::~AppInfo() = default;
+
+int GetDomainDataString(VeskLibrary& library, const std::string& domain, const std::string& key,
+                        std::string& value)
+{
+    const char* text = nullptr;
+    const int result = library.GetDomainData(1, domain.c_str(), key.c_str(), &text);
+    if (result == 0 && text)
+        value = text;
+    return result;
+}
+
+std::string BuildExecutablePath(const AppInfo& info)
+{
+    if (info.ExecutableBasename.empty() || info.QLVConfigPath.empty())
+        return std::string();
+    // A "." is taken as the sign of a file path below the application's own
+    // folder: the executable is looked for two levels up.
+    std::string folder = info.QLVConfigPath;
+    if (folder.find('.') != std::string::npos) {
+        for (int cut = 0; cut < 2 && !folder.empty(); ++cut) {
+            const size_t backslash = folder.rfind('\\');
+            folder.erase(backslash == std::string::npos ? 0 : backslash);
+        }
+    }
+    if (folder.empty())
+        return std::string();
+    const std::string extension = !info.ExecutableExtensionWin.empty() ? info.ExecutableExtensionWin
+                                  : info.IsShellTool                   ? "bat"
+                                                                       : "exe";
+    return folder + "\\" + info.ExecutableBasename + "." + extension;
+}

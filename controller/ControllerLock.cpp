@@ -1,0 +1,51 @@
+#include "controller/ControllerLock.h"
+
+namespace sorvic {
+namespace tarnel {
+namespace impl {
+
+ControllerLock gControllerLock;
+
+ControllerLock::ControllerLock()
+{
+    ::InitializeCriticalSection(&section);
+}
+
+ControllerLock::~ControllerLock()
+{
+    ::DeleteCriticalSection(&section);
+}
+
+void ControllerLock::Enter()
+{
+    ::EnterCriticalSection(&section);
+    ++holders;
+}
+
+void ControllerLock::Leave()
+{
+    --holders;
+    ::LeaveCriticalSection(&section);
+}
+
+ControllerLockGuard::ControllerLockGuard(ControllerLock* lock) : lock_(lock)
+{
+    lock_->Enter();
+}
+
+ControllerLockGuard::~ControllerLockGuard()
+{
+    Leave();
+}
+
+void ControllerLockGuard::Leave()
+{
+    if (lock_) {
+        lock_->Leave();
+        lock_ = nullptr;
+    }
+}
+
+}  // namespace impl
+}  // namespace tarnel
+}  // namespace sorvic

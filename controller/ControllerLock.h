@@ -1,0 +1,48 @@
+// The one lock of the exported interface: every operation, GetInstance,
+// ReleaseInstance and SetConfigEx hold it while they work with shared state.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace sorvic {
+namespace tarnel {
+namespace impl {
+
+// A critical section (re-entrant for its holder) and the number of holds.
+struct ControllerLock
+{
+    ControllerLock();
+    ~ControllerLock();
+    ControllerLock(const ControllerLock&) = delete;
+    ControllerLock& operator=(const ControllerLock&) = delete;
+
+    void Enter();
+    void Leave();
+
+    CRITICAL_SECTION section;
+    int32_t holders = 0;  // for a debugger: nothing reads it
+};
+
+// Holds the lock for its scope, also when an exception leaves it; Leave ends
+// the hold early.
+class ControllerLockGuard
+{
+public:
+    explicit ControllerLockGuard(ControllerLock* lock);
+    ~ControllerLockGuard();
+    ControllerLockGuard(const ControllerLockGuard&) = delete;
+    ControllerLockGuard& operator=(const ControllerLockGuard&) = delete;
+
+    void Leave();
+
+private:
+    ControllerLock* lock_;
+};
+
+extern ControllerLock gControllerLock;
+
+}  // namespace impl
+}  // namespace tarnel
+}  // namespace sorvic

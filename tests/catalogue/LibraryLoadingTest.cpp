@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cwctype>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalogue/LibraryLoading.h"
+#include "support/StandIns.h"
+#include "support/TemporaryFolder.h"
+#include "support/UTF8Text.h"
+
+namespace {
+
+using tnfoundation::testing::CopyStandIn;
+using tnfoundation::testing::DllDirectory;
+using tnfoundation::testing::TemporaryFolder;
+using tnfoundation::testing::WideToUTF8;
+
+// Makes a folder the current one for a scope.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const std::wstring& folder)
+    {
+        wchar_t previous[MAX_PATH * 4];
+        previous_.assign(previous, ::GetCurrentDirectoryW(MAX_PATH * 4, previous));
+        EXPECT_TRUE(::SetCurrentDirectoryW(folder.c_str()));
+    }
+    ~CurrentFolder() { ::SetCurrentDirectoryW(previous_.c_str()); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::wstring previous_;
+};
+
+// "" for no module.
+std::wstring ModuleFileName(HMODULE module)
+{
+    if (!module)
+        return std::wstring();
+    wchar_t path[MAX_PATH * 4];
+    return std::wstring(path, ::GetModuleFileNameW(module, path, MAX_PATH * 4));
+}
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(towlower(c));
+    return text;
+}
+
+enum class Loaded { Configured, SearchOrder, Nothing };
+
+struct LoadCase
+{
+    const char* title;
+    // Prepares root\lib (or another folder below root) and answers the
+    // folder text to configure, UTF-16.
+    std::function<std::wstring(const TemporaryFolder& root)> prepare;
+    // The folder the library should come from when configured, below root.
+    const wchar_t* libraryFolder;
+    Loaded withoutSearchFolder;
+    Loaded withSearchFolder;  // a loadable copy on the search order
+};
+
+std::wstring WithStandIn(const TemporaryFolder& root, const std::wstring& name)
+{
+    root.MakeFolder(name);
+    CopyStandIn(L"sorvic_vesk.dll", root.Child(name), L"sorvic_vesk.dll");
+    return root.Child(name);
+}
+
+}  // namespace
+
+TEST(LibraryLoadingTest, ConfiguredFolderFirstThenTheSearchOrder)
+{
+    const LoadCase cases[] = {
+        {"ASCII folder", [](const TemporaryFolder& root) { return WithStandIn(root, L"lib"); }, L"lib",
+         Loaded::Configured, Loaded::Configured},
+        {"non-ASCII folder",
+         [](const TemporaryFolder& root) { return WithStandIn(root, L"Biblioth\u00E8que \u4E2D\u6587"); },
+         L"Biblioth\u00E8que \u4E2D\u6587", Loaded::Configured, Loaded::Configured},
+        {"forward and trailing slashes",
+         [](const TemporaryFolder& root) {
+             std::wstring folder = WithStandIn(root, L"lib");
+             for (wchar_t& c : folder) {
+                 if (c == L'\\')
+                     c = L'/';
+             }
+             return folder + L"/";
+         },
+         L"lib", Loaded::Configured, Loaded::Configured},
+        {"relative folder, made absolute",
+         [](const TemporaryFolder& root) {
+             WithStandIn(root, L"lib");
+             return std::wstring(L"lib");
+         },
+         L"lib", Loaded::Configured, Loaded::Configured},
+        {"library with a DLL of its own beside it",
+         [](const TemporaryFolder& root) {
+             root.MakeFolder(L"Abh\u00E4ngig");
+             CopyStandIn(L"sorvic_vesk_with_dependency.dll", root.Child(L"Abh\u00E4ngig"), L"sorvic_vesk.dll");
+             CopyStandIn(L"vesk_dependency.dll", root.Child(L"Abh\u00E4ngig"), L"vesk_dependency.dll");
+             return root.Child(L"Abh\u00E4ngig");
+         },
+         L"Abh\u00E4ngig", Loaded::Configured, Loaded::Configured},
+        {"library whose own DLL is missing",
+         [](const TemporaryFolder& root) {
+             root.MakeFolder(L"lib");
+             CopyStandIn(L"sorvic_vesk_with_dependency.dll", root.Child(L"lib"), L"sorvic_vesk.dll");
+             return root.Child(L"lib");
+         },
+         nullptr, Loaded::Nothing, Loaded::SearchOrder},
+        {"folder without the file",
+         [](const TemporaryFolder& root) {
+             root.MakeFolder(L"lib");
+             return root.Child(L"lib");
+         },
+         nullptr, Loaded::Nothing, Loaded::SearchOrder},
+        {"file that is no library",
+         [](const TemporaryFolder& root) {
+             root.MakeFolder(L"lib");
+             root.WriteFile(L"lib\\sorvic_vesk.dll", "not a library");
+             return root.Child(L"lib");
+         },
+         nullptr, Loaded::Nothing, Loaded::SearchOrder},
+        {"folder that does not exist", [](const TemporaryFolder& root) { return root.Child(L"missing"); }, nullptr,
+         Loaded::Nothing, Loaded::SearchOrder},
+        {"no folder", [](const TemporaryFolder&) { return std::wstring(); }, nullptr, Loaded::Nothing,
+         Loaded::SearchOrder},
+    };
+    for (const LoadCase& c : cases) {
+        for (const bool searchFolder : {false, true}) {
+            SCOPED_TRACE(std::string(c.title) + (searchFolder ? ", a copy on the search order" : ", nothing else"));
+            TemporaryFolder root;
+            const std::string folder = WideToUTF8(c.prepare(root));
+            const std::wstring searched = WithStandIn(root, L"searched");
+            const Loaded expected = searchFolder ? c.withSearchFolder : c.withoutSearchFolder;
+            const CurrentFolder current(root.Path());
+            std::unique_ptr<DllDirectory> onSearchOrder(searchFolder ? new DllDirectory(searched) : nullptr);
+            const LoadedModule module(LoadLibraryFromDir(folder, "sorvic_vesk.dll"));
+            const std::wstring expectedPath = expected == Loaded::Configured
+                                                  ? root.Child(c.libraryFolder) + L"\\sorvic_vesk.dll"
+                                              : expected == Loaded::SearchOrder ? searched + L"\\sorvic_vesk.dll"
+                                                                                : L"";
+            EXPECT_EQ(Lower(ModuleFileName(module.Get())), Lower(expectedPath));
+        }
+    }
+}
+
+TEST(LibraryLoadingTest, ConfiguredAttemptAloneFindsNothingElse)
+{
+    TemporaryFolder root;
+    const std::wstring searched = WithStandIn(root, L"searched");
+    root.MakeFolder(L"lib");
+    const DllDirectory onSearchOrder(searched);
+    EXPECT_EQ(TryLoadLibraryFromDir(WideToUTF8(root.Child(L"lib")), "sorvic_vesk.dll"), nullptr);
+    const LoadedModule module(TryLoadLibraryFromDir(WideToUTF8(searched), "sorvic_vesk.dll"));
+    EXPECT_EQ(Lower(ModuleFileName(module.Get())), Lower(searched + L"\\sorvic_vesk.dll"));
+}

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OKMStandInFolder.h"
+#include "catalogue/OKMLibrary.h"
+#include "support/StandIns.h"
+
+namespace {
+
+// A stand-in list of exactly units units: the fetch reads no XML.
+std::string ListOfUnits(size_t units)
+{
+    return std::string(units, 'x');
+}
+
+std::vector<uint32_t> LengthsSeen(const OKMStandInFolder& standIn)
+{
+    std::vector<uint32_t> lengths;
+    for (uint32_t call = 1; call <= standIn.CallCount(); ++call)
+        lengths.push_back(standIn.LengthSeen(call));
+    return lengths;
+}
+
+constexpr size_t kNoList = SIZE_MAX;
+
+}  // namespace
+
+TEST(OKMLibraryTest, FetchesInTwoCallsAndGrowsSafely)
+{
+    struct Case {
+        const char* what;
+        size_t listUnits;  // NUL not counted; kNoList: no list file
+        std::string faults;
+        bool fetched;
+        uint32_t capacity;
+        std::vector<uint32_t> lengthsSeen;  // *length on entry, per call
+    };
+    const Case cases[] = {
+        {"too small at first, then fits: 1.25 times the need", 999, "", true, 1250, {0, 1000}},
+        {"a need of 3 gives trunc(3.75) = 3 units", 2, "", true, 3, {0, 3}},
+        {"a first success is followed by the second call, which decides", 999, "1 result 0", false, 1024, {0, 0}},
+        {"another first failure keeps the buffer; the second call gets the length it left", 999,
+         "1 result 5\n1 length 700", false, 1024, {0, 700}},
+        {"... and succeeds when that length suffices", 999, "1 result 5\n1 length 1000", true, 1024, {0, 1000}},
+        {"a length left beyond the buffer is cut to the buffer", 999, "1 result 5\n1 length 5000", true, 1024,
+         {0, 1024}},
+        {"... and a list that then does not fit fails", 1500, "1 result 5\n1 length 5000", false, 1024, {0, 1024}},
+        {"a need of 0xFFFFFFFF is refused before any second call; the buffer stays", 999,
+         "1 result 138\n1 length 4294967295", false, 1024, {0}},
+        {"a need of 0xCCCCCCCD (1.25 times wraps to 0 in 32 bits) is refused", 999,
+         "1 result 138\n1 length 3435973837", false, 1024, {0}},
+        {"growth up to the limit is made", 999, "1 result 138\n1 length 26843546", true, 33554432, {0, 26843546}},
+        {"growth beyond the limit is refused", 999, "1 result 138\n1 length 26843547", false, 1024, {0}},
+        {"a failing second call fails the fetch", 999, "2 result 7", false, 1250, {0, 1000}},
+        {"a throwing first call counts as a failure; the second decides", 999, "1 throw", false, 1024, {0, 0}},
+        {"a throwing second call fails the fetch", 999, "2 throw", false, 1250, {0, 1000}},
+        {"every call throwing", 999, "every throw", false, 1024, {0, 0}},
+        {"a list that grew between the calls is not fetched", 999, "2 grow 10", false, 1250, {0, 1000}},
+        {"a success reporting more than the buffer holds is a failure", 999, "2 length 1251", false, 1250,
+         {0, 1000}},
+        {"a success reporting the whole buffer is one", 999, "2 length 1250", true, 1250, {0, 1000}},
+        {"a library that has no list", kNoList, "", false, 1024, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OKMStandInFolder standIn;
+        if (c.listUnits != kNoList)
+            standIn.WriteList(ListOfUnits(c.listUnits));
+        standIn.WriteFaults(c.faults);
+        OKMLibrary library(&standIn.Config());
+        EXPECT_EQ(library.GetInstalledProductsList(false), c.fetched);
+        EXPECT_EQ(library.Capacity(), c.capacity);
+        EXPECT_EQ(LengthsSeen(standIn), c.lengthsSeen);
+        EXPECT_LE(std::wcslen(library.Text()), library.Capacity());
+        if (c.fetched) {
+            EXPECT_EQ(library.Text(), UTF8ToWide(ListOfUnits(c.listUnits)));
+        }
+    }
+}
+
+TEST(OKMLibraryTest, TextWithoutNulEndsWithinTheBuffer)
+{
+    struct Case {
+        const char* what;
+        std::string faults;
+        size_t listUnits;
+        uint32_t capacity;
+    };
+    const Case cases[] = {
+        // Where 1.25 times the need adds nothing, the library may fill the
+        // whole buffer.
+        {"a grown buffer exactly as long as the library was told", "2 no-nul", 2, 3},
+        {"the first buffer, filled whole", "1 result 5\n1 length 1024\n2 no-nul", 999, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OKMStandInFolder standIn;
+        standIn.WriteList(ListOfUnits(c.listUnits));
+        standIn.WriteFaults(c.faults);
+        OKMLibrary library(&standIn.Config());
+        EXPECT_TRUE(library.GetInstalledProductsList(false));
+        EXPECT_EQ(library.Capacity(), c.capacity);
+        // The text the library wrote, padded with blanks, and nothing beyond.
+        EXPECT_EQ(library.Text(), UTF8ToWide(ListOfUnits(c.listUnits) + std::string(c.capacity - c.listUnits, ' ')));
+        library.SaveSnapshot();
+        EXPECT_FALSE(library.DiffersFromSnapshot());
+    }
+}
+
+TEST(OKMLibraryTest, RefusedGrowthKeepsAWorkingBuffer)
+{
+    OKMStandInFolder standIn;
+    standIn.WriteList(ListOfUnits(999));
+    OKMLibrary library(&standIn.Config());
+    ASSERT_TRUE(library.GetInstalledProductsList(false));
+    standIn.WriteFaults("3 result 138\n3 length 4294967295");
+    EXPECT_FALSE(library.GetInstalledProductsList(false));
+    EXPECT_EQ(library.Capacity(), 1250u);
+    EXPECT_EQ(library.Text(), std::wstring());
+    EXPECT_TRUE(library.GetInstalledProductsList(false));
+    EXPECT_EQ(library.Text(), UTF8ToWide(ListOfUnits(999)));
+    EXPECT_EQ(LengthsSeen(standIn), (std::vector<uint32_t>{0, 1000, 0, 0, 1000}));
+}
+
+TEST(OKMLibraryTest, SnapshotComparesTextAndReportedLength)
+{
+    OKMStandInFolder standIn;
+    standIn.WriteList("<ProductsInfo>a</ProductsInfo>");
+    OKMLibrary library(&standIn.Config());
+    EXPECT_TRUE(library.DiffersFromSnapshot());  // no snapshot yet
+    ASSERT_TRUE(library.GetInstalledProductsList(false));
+    EXPECT_TRUE(library.DiffersFromSnapshot());
+    library.SaveSnapshot();
+    EXPECT_FALSE(library.DiffersFromSnapshot());
+
+    struct Step {
+        const char* what;
+        std::string list;
+        std::string secondCallFault;  // for the second call of this step's fetch
+        bool differs;
+    };
+    const Step steps[] = {
+        {"the same text again", "<ProductsInfo>a</ProductsInfo>", "", false},
+        {"one unit differs at the same length", "<ProductsInfo>b</ProductsInfo>", "", true},
+        {"the same text with another reported length", "<ProductsInfo>b</ProductsInfo>", "length 5", true},
+        {"a longer text", "<ProductsInfo>ab</ProductsInfo>", "", true},
+        {"the same text again, after the snapshot moved on", "<ProductsInfo>a</ProductsInfo>", "", true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        standIn.WriteList(s.list);
+        standIn.WriteFaults(s.secondCallFault.empty() ? ""
+                                                      : std::to_string(standIn.CallCount() + 2) + " " +
+                                                            s.secondCallFault);
+        ASSERT_TRUE(library.GetInstalledProductsList(false));
+        EXPECT_EQ(library.DiffersFromSnapshot(), s.differs);
+        if (s.differs)
+            library.SaveSnapshot();
+    }
+}
+
+TEST(OKMLibraryTest, SnapshotFollowsAGrowingBuffer)
+{
+    OKMStandInFolder standIn;
+    OKMLibrary library(&standIn.Config());
+    for (size_t units : {10, 1023, 1024, 5000, 40}) {
+        SCOPED_TRACE(units);
+        standIn.WriteList(ListOfUnits(units));
+        ASSERT_TRUE(library.GetInstalledProductsList(false));
+        EXPECT_TRUE(library.DiffersFromSnapshot());
+        library.SaveSnapshot();
+        EXPECT_FALSE(library.DiffersFromSnapshot());
+    }
+}
+
+TEST(OKMLibraryTest, LoadsFromTheConfiguredFolder)
+{
+    struct Case {
+        const char* what;
+        std::wstring nameSuffix;
+        std::wstring standIn;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"ASCII folder", L"", L"OKM.dll", true},
+        {"folder outside ASCII", L"-\u00E9\u4E2D\u0100", L"OKM.dll", true},
+        {"library without the entry point", L"", L"okm-no-entry\\OKM.dll", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OKMStandInFolder standIn(c.nameSuffix, c.standIn);
+        standIn.WriteList(ListOfUnits(100));
+        {
+            OKMLibrary library(&standIn.Config());
+            EXPECT_NE(::GetModuleHandleW(standIn.LibraryPath().c_str()), nullptr);
+            EXPECT_EQ(library.GetInstalledProductsList(false), c.fetched);
+            EXPECT_EQ(standIn.CallCount(), c.fetched ? 2u : 0u);
+        }
+        EXPECT_EQ(::GetModuleHandleW(standIn.LibraryPath().c_str()), nullptr);  // unloaded
+    }
+}
+
+TEST(OKMLibraryTest, WithoutALibraryEveryFetchFails)
+{
+    ASSERT_EQ(::GetModuleHandleW(L"OKM.dll"), nullptr);
+    OKMStandInFolder empty(L"", L"");
+    for (const sorvic::tarnel::impl::ConfigMap& config :
+         {empty.Config(), sorvic::tarnel::impl::ConfigMap(), sorvic::tarnel::impl::ConfigMap{{"OKM_LIB_DIR", ""}}}) {
+        OKMLibrary library(&config);
+        EXPECT_FALSE(library.GetInstalledProductsList(false));
+        EXPECT_FALSE(library.GetInstalledProductsList(false));
+        EXPECT_EQ(library.Text(), std::wstring());
+    }
+    OKMLibrary unconfigured(nullptr);
+    EXPECT_FALSE(unconfigured.GetInstalledProductsList(false));
+}
+
+TEST(OKMLibraryTest, WithoutAFolderLoadsByBareName)
+{
+    OKMStandInFolder standIn;
+    standIn.WriteList(ListOfUnits(100));
+    const tnfoundation::testing::DllDirectory onSearchOrder(standIn.Folder().Path());
+    const sorvic::tarnel::impl::ConfigMap unconfigured;
+    OKMLibrary library(&unconfigured);
+    EXPECT_NE(::GetModuleHandleW(standIn.LibraryPath().c_str()), nullptr);
+    EXPECT_TRUE(library.GetInstalledProductsList(false));
+}

@@ -1,0 +1,35 @@
+#include "support/StandIns.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "support/ModuleFolder.h"
+
+namespace tnfoundation {
+namespace testing {
+
+std::wstring StandInPath(const std::wstring& relativePath)
+{
+    return ModuleFolder(nullptr) + L"standins\\" + relativePath;
+}
+
+void CopyStandIn(const std::wstring& relativePath, const std::wstring& folder, const std::wstring& asName)
+{
+    const std::wstring destination = folder + L"\\" + asName;
+    EXPECT_TRUE(::CopyFileW(StandInPath(relativePath).c_str(), destination.c_str(), TRUE))
+        << "copying " << ::testing::PrintToString(relativePath) << ": " << ::GetLastError();
+}
+
+DllDirectory::DllDirectory(const std::wstring& folder)
+{
+    EXPECT_TRUE(::SetDllDirectoryW(folder.c_str())) << ::GetLastError();
+}
+
+DllDirectory::~DllDirectory()
+{
+    ::SetDllDirectoryW(nullptr);
+}
+
+} // namespace testing
+} // namespace tnfoundation

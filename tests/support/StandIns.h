@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace tnfoundation {
+namespace testing {
+
+// The path of a built stand-in library, relative to the stand-ins' folder
+// beside the running test program (for example L"OKM.dll").
+std::wstring StandInPath(const std::wstring& relativePath);
+
+// Copies a built stand-in (relative to the stand-ins' folder) into folder
+// under the name asName.
+void CopyStandIn(const std::wstring& relativePath, const std::wstring& folder, const std::wstring& asName);
+
+// Puts a folder on the search order of bare-name loads (SetDllDirectoryW)
+// for a scope.
+class DllDirectory {
+public:
+    explicit DllDirectory(const std::wstring& folder);
+    ~DllDirectory();
+
+    DllDirectory(const DllDirectory&) = delete;
+    DllDirectory& operator=(const DllDirectory&) = delete;
+};
+
+} // namespace testing
+} // namespace tnfoundation

@@ -1,0 +1,19 @@
+#include "support/UTF8Text.h"
+
+#include <windows.h>
+
+namespace tnfoundation {
+namespace testing {
+
+std::string WideToUTF8(const std::wstring& text)
+{
+    const int length = static_cast<int>(text.size());
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, &utf8[0], size, nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace testing
+} // namespace tnfoundation

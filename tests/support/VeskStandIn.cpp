@@ -1,0 +1,95 @@
+#include "support/VeskStandIn.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/StandIns.h"
+#include "support/UTF8Text.h"
+#include "tests/standins/vesk/VeskStandInExports.h"
+
+namespace tnfoundation {
+namespace testing {
+
+VeskStandIn::VeskStandIn(const std::wstring& folder, const std::wstring& built)
+    : folder_(folder)
+{
+    CopyStandIn(built, folder_, L"sorvic_vesk.dll");
+}
+
+std::string VeskStandIn::FolderUTF8() const
+{
+    return WideToUTF8(folder_);
+}
+
+std::wstring VeskStandIn::Library() const
+{
+    return folder_ + L"\\sorvic_vesk.dll";
+}
+
+void VeskStandIn::WriteData(const std::string& lines) const
+{
+    const HANDLE file = ::CreateFileW((folder_ + L"\\vesk.tsv").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << ::GetLastError();
+    DWORD written = 0;
+    EXPECT_TRUE(::WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr));
+    ::CloseHandle(file);
+}
+
+template <class Function>
+Function* VeskStandIn::Export(const char* name) const
+{
+    const HMODULE module = ::GetModuleHandleW(Library().c_str());
+    if (!module) {
+        ADD_FAILURE() << "the stand-in in " << FolderUTF8() << " is not loaded";
+        return nullptr;
+    }
+    return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
+}
+
+int VeskStandIn::Calls(const std::string& entry) const
+{
+    auto* count = Export<VeskStandInCallCountFunction>("veskStandInCallCount");
+    return count ? count(entry.c_str()) : -1;
+}
+
+std::vector<std::string> VeskStandIn::Order() const
+{
+    std::vector<std::string> names;
+    auto* order = Export<VeskStandInCallOrderFunction>("veskStandInCallOrder");
+    if (!order)
+        return names;
+    std::istringstream in(order());
+    for (std::string name; in >> name;)
+        names.push_back(name);
+    return names;
+}
+
+void VeskStandIn::ClearCalls() const
+{
+    if (auto* clear = Export<VeskStandInClearCallsFunction>("veskStandInClearCalls"))
+        clear();
+}
+
+int VeskStandIn::OpenSessions() const
+{
+    auto* open = Export<VeskStandInOpenSessionsFunction>("veskStandInOpenSessions");
+    return open ? open() : -1;
+}
+
+std::string VeskLine(std::initializer_list<std::string> fields)
+{
+    std::string line;
+    const char* separator = "";
+    for (const std::string& field : fields) {
+        line += separator + field;
+        separator = "\t";
+    }
+    return line + "\n";
+}
+
+} // namespace testing
+} // namespace tnfoundation

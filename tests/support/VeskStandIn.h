@@ -1,0 +1,47 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace tnfoundation {
+namespace testing {
+
+// A copy of a build of the configuration-database stand-in as
+// "sorvic_vesk.dll" in a folder, its data file "vesk.tsv" beside it (the
+// format is described at the top of tests/standins/vesk/VeskStandIn.cpp),
+// and its test-only exports. The folder must outlive every load of the copy:
+// a loaded library cannot be deleted.
+class VeskStandIn {
+public:
+    explicit VeskStandIn(const std::wstring& folder, const std::wstring& built = L"sorvic_vesk.dll");
+
+    VeskStandIn(const VeskStandIn&) = delete;
+    VeskStandIn& operator=(const VeskStandIn&) = delete;
+
+    const std::wstring& Folder() const { return folder_; }
+    std::string FolderUTF8() const;
+    // The copy's path.
+    std::wstring Library() const;
+    // Replaces the data file with the lines.
+    void WriteData(const std::string& lines) const;
+
+    // Of the loaded copy; a failure when it is not loaded.
+    int Calls(const std::string& entry) const;
+    // The entry points called since the copy loaded or the last clear, in order.
+    std::vector<std::string> Order() const;
+    void ClearCalls() const;
+    int OpenSessions() const;
+
+private:
+    template <class Function>
+    Function* Export(const char* name) const;
+
+    std::wstring folder_;
+};
+
+// One line of the data file: the fields joined by tabs, and a line end.
+std::string VeskLine(std::initializer_list<std::string> fields);
+
+} // namespace testing
+} // namespace tnfoundation
