@@ -89,6 +89,8 @@ void SyncBlock::Init()
     }
     lockCount_ = 0;
     waiters_ = 0;
+    notifiesSent_ = 0;
+    notifyAllsSent_ = 0;
     ::InitializeCriticalSection(&section_);
 }
 
@@ -102,6 +104,8 @@ void SyncBlock::Destroy()
 bool SyncBlock::Wait(uint32_t milliseconds)
 {
     ++waiters_;
+    const uint32_t notifiesBefore = notifiesSent_;
+    const uint32_t notifyAllsBefore = notifyAllsSent_;
     const int32_t levels = lockCount_;
     for (int32_t i = 0; i < levels; ++i) {
         --lockCount_;
@@ -114,29 +118,31 @@ bool SyncBlock::Wait(uint32_t milliseconds)
         ::EnterCriticalSection(&section_);
         ++lockCount_;
     }
-    switch (result) {
-    case WAIT_OBJECT_0:
-        --waiters_;
-        return true;
-    case WAIT_OBJECT_0 + 1:
-        // The manual-reset event stays signalled until the last waiter wakes.
-        if (waiters_ == 1) {
-            try {
-                win32::ResetEvent(notifyAll_);
-            } catch (...) {
-                --waiters_;
-                throw;
-            }
-        }
-        --waiters_;
-        return true;
-    case WAIT_TIMEOUT:
-        --waiters_;
-        return false;
-    default:
+    if (result != WAIT_OBJECT_0 && result != WAIT_OBJECT_0 + 1 && result != WAIT_TIMEOUT) {
         --waiters_;
         system::ThrowWin32CallError("WaitForMultipleObjects", static_cast<int32_t>(error));
     }
+    if (waiters_ == 1) {
+        try {
+            ClearLeftOverSignals(result, notifiesBefore, notifyAllsBefore);
+        } catch (...) {
+            --waiters_;
+            throw;
+        }
+    }
+    --waiters_;
+    return result != WAIT_TIMEOUT;
+}
+
+void SyncBlock::ClearLeftOverSignals(DWORD result, uint32_t notifiesBefore, uint32_t notifyAllsBefore)
+{
+    // A wake by the auto-reset event consumed one notification of it.
+    const uint32_t consumed = result == WAIT_OBJECT_0 ? 1 : 0;
+    if (notifiesSent_ - notifiesBefore > consumed)
+        win32::ResetEvent(notifyOne_);
+    // The manual-reset event stays signalled until the last waiter has woken.
+    if (result == WAIT_OBJECT_0 + 1 || notifyAllsSent_ != notifyAllsBefore)
+        win32::ResetEvent(notifyAll_);
 }
 
 bool SyncBlock::WaitFor(double seconds)
@@ -150,6 +156,22 @@ bool SyncBlock::WaitUntil(double time)
     if (!(remaining > 0))
         return false;
     return Wait(win32::SecondsToTimeoutMs(remaining));
+}
+
+void SyncBlock::Notify()
+{
+    if (waiters_ < 1)
+        return;
+    win32::SetEvent(notifyOne_);
+    ++notifiesSent_;
+}
+
+void SyncBlock::NotifyAll()
+{
+    if (waiters_ < 1)
+        return;
+    win32::SetEvent(notifyAll_);
+    ++notifyAllsSent_;
 }
 
 MonitorRecord* ITNMonitor::Enter(const void* object)
