@@ -56,6 +56,16 @@ MonitorRecord* BindRecord(const void* object)
     return record;
 }
 
+// Under the spin lock: nobody holds the record, waits on it or is still
+// leaving it (a leave frees the address before it leaves the section).
+bool IsUnused(MonitorRecord* record)
+{
+    if (record->object_ != nullptr || !::TryEnterCriticalSection(&record->sync_.section_))
+        return false;
+    ::LeaveCriticalSection(&record->sync_.section_);
+    return true;
+}
+
 MonitorRecord* EnterRecord(const void* object)
 {
     MonitorRecord* record;
@@ -197,13 +207,17 @@ void ITNMonitor::Leave(MonitorRecord* record)
 void ITNMonitor::Purge()
 {
     SpinLockScope lock(&gMonitorLock);
-    while (gMonitorList != nullptr) {
-        MonitorRecord* record = gMonitorList;
-        gMonitorList = record->next_;
-        // A record still bound belongs to its holders.
-        if (record->object_ == nullptr) {
+    MonitorRecord** link = &gMonitorList;
+    while (*link != nullptr) {
+        MonitorRecord* record = *link;
+        if (IsUnused(record)) {
+            *link = record->next_;
             record->sync_.Destroy();
             std::free(record);
+        } else {
+            // Still listed, so that its holders and a later Enter of its
+            // address keep meeting in it.
+            link = &record->next_;
         }
     }
 }

@@ -58,7 +58,8 @@ public:
     static MonitorRecord* Enter(const void* object);
     // Leaves a record entered by Enter on this thread.
     static void Leave(MonitorRecord* record);
-    // At process exit: frees the records nobody holds.
+    // At process exit: frees the records that nobody holds, waits on or is
+    // still leaving; the others stay listed.
     static void Purge();
 };
 
