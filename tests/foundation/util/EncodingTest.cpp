@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "foundation/Ref.h"
+#include "foundation/base/ITNAutoReleasePool.h"
 #include "foundation/base/TNException.h"
+#include "foundation/data/ITNData.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/data/ITNStringAppender.h"
 #include "foundation/impl/TNASCIIWrapper.h"
@@ -221,11 +223,34 @@ TEST_F(StringConversionTest, CStringRefusesWhatTheEncodingCannotHold)
     EXPECT_STREQ(string->CString(Latin1()), "a\xE9");
 }
 
+// The length of the block of pool memory at the address in the current pool.
+uint64_t PoolBlockLength(const void* memory)
+{
+    struct Finder : public base::ITNAutoReleasePool::IVisitor {
+        explicit Finder(const void* memory) : memory_(memory) {}
+        bool Visit(ITNType* object) override
+        {
+            auto* data = dynamic_cast<data::ITNData*>(object);
+            if (data != nullptr && data->Bytes() == memory_)
+                length_ = data->Length();
+            return length_ == 0;
+        }
+        const void* memory_;
+        uint64_t length_ = 0;
+    } finder(memory);
+    base::ITNAutoReleasePool::Visit(&finder);
+    return finder.length_;
+}
+
 TEST_F(StringConversionTest, UTF16CStringEndsWithAWholeNulUnit)
 {
     Ref<impl::TNASCIIWrapper> wrapper(new impl::TNASCIIWrapper("ab"));
-    for (data::ITNString* string : {data::ITNString::Create(L"ab"), static_cast<data::ITNString*>(wrapper)})
-        EXPECT_EQ(std::memcmp(string->CString(Utf16BE()), "\0a\0b\0\0", 6), 0);
+    for (data::ITNString* string : {data::ITNString::Create(L"ab"), static_cast<data::ITNString*>(wrapper)}) {
+        const char* text = string->CString(Utf16BE());
+        EXPECT_EQ(std::memcmp(text, "\0a\0b\0\0", 6), 0);
+        // Fresh pool memory is zero: the terminator's second byte must be the block's own.
+        EXPECT_GE(PoolBlockLength(text), 6u);
+    }
 }
 
 // A wrapper that records the ranges it is read in.
