@@ -221,7 +221,7 @@ data::MutableData* File::ReadAll(ITNString* path, bool lock)
     if (lock)
         LockWholeFile(file.Get(), 0);
     const int64_t size = win32::GetFileSizeEx(file.Get());
-    if (size > 0x7FFFFFFF)
+    if (size > data::MutableData::kMaxLength)
         base::ThrowExceptionF("File '%@' too large (size=%lld)", path, static_cast<long long>(size));
     data::MutableData* contents = data::MutableData::CreateWithLength(size);
     // A file that shrank meanwhile leaves zero bytes at the end.

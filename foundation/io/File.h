@@ -56,7 +56,8 @@ public:
     static data::MutableList* List(data::ITNString* folder);
 
     // The whole file; with lock, under a shared lock of the whole file.
-    // TNException "File '%@' too large (size=%lld)" above 2147483647 bytes.
+    // TNException "File '%@' too large (size=%lld)" for a file that byte data
+    // cannot hold (above 2^30 bytes).
     static data::MutableData* ReadAll(data::ITNString* path, bool lock);
     // Replaces the file's contents by the data, creating the file when needed;
     // with lock, under an exclusive lock of the whole file, taken before the
