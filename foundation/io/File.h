@@ -61,7 +61,8 @@ public:
     static data::MutableData* ReadAll(data::ITNString* path, bool lock);
     // Replaces the file's contents by the data, creating the file when needed;
     // with lock, under an exclusive lock of the whole file, taken before the
-    // file is emptied.
+    // file is emptied. TNException "File '%@' not written whole (%llu of %llu
+    // bytes)" when the system takes nothing of a write it reports done.
     static void WriteAll(data::ITNString* path, data::ITNData* data, bool lock);
 
     // Makes the new folder link a junction to the existing folder target.
