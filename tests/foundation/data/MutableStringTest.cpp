@@ -256,6 +256,9 @@ TEST_F(MutableStrings, UTF16CStringIsTheTerminatedBufferItself)
     // 255 units fill the inline room; the terminator still fits without a heap block.
     for (int32_t length : {1, 254, 255, 256, 600}) {
         MutableString* string = Holding(std::wstring(static_cast<size_t>(length), L'q'));
+        // The room past the text holds what the heap left there, often zero:
+        // a unit put where the terminator goes shows that it is written.
+        const_cast<wchar_t*>(string->DirectChars())[length] = L'x';
         const wchar_t* units = string->UTF16CString();
         EXPECT_EQ(units, string->DirectChars());
         EXPECT_EQ(std::wcslen(units), static_cast<size_t>(length));
