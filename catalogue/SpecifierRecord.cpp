@@ -112,10 +112,13 @@ VersionTriple ParseVersion(const std::string& text, bool wildcard)
 
 void Tokenize(const std::string& text, std::vector<std::string>& pieces, const std::string& delimiters)
 {
+    // Copies first: either text may be one of the pieces, which go now.
+    const std::string source = text;
+    const std::string separators = delimiters;
     pieces.clear();
     // Both texts end at their first NUL, as C strings do.
-    const char* p = text.c_str();
-    const char* delims = delimiters.c_str();
+    const char* p = source.c_str();
+    const char* delims = separators.c_str();
     while (*p) {
         p += std::strspn(p, delims);
         const size_t run = std::strcspn(p, delims);

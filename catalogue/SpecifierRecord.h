@@ -77,7 +77,7 @@ public:
 VersionTriple ParseVersion(const std::string& text, bool wildcard);
 
 // Clears pieces and fills it with the maximal runs of bytes not in delimiters.
-// The text ends at its first NUL byte.
+// The text ends at its first NUL byte; either text may be one of the pieces.
 void Tokenize(const std::string& text, std::vector<std::string>& pieces, const std::string& delimiters);
 
 // strtol with base 0 (0x prefix hexadecimal, leading 0 octal), clamped to the

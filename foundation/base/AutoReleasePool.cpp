@@ -1,5 +1,7 @@
 #include "foundation/base/AutoReleasePool.h"
 
+#include <atomic>
+
 #include "foundation/ITNType.h"
 #include "foundation/base/FatalError.h"
 #include "foundation/base/Malloc.h"
@@ -8,10 +10,28 @@
 namespace tnfoundation {
 namespace base {
 
+namespace {
+
+std::atomic<uint64_t> gNextSerial{1};
+
+uint64_t NextSerial() noexcept
+{
+    return gNextSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
 AutoReleasePool::AutoReleasePool(AutoReleasePool* parent, thread::TLS::Record* record) noexcept
-    : count_(0), chunkCount_(0), active_(true), chunk_(&firstChunk_), parent_(parent), record_(record)
+    : count_(0), chunkCount_(0), active_(true), serial_(NextSerial()), chunk_(&firstChunk_), parent_(parent),
+      record_(record)
 {
     firstChunk_.next_ = nullptr;
+}
+
+void AutoReleasePool::Activate() noexcept
+{
+    active_ = true;
+    serial_ = NextSerial();
 }
 
 AutoReleasePool::~AutoReleasePool()
@@ -91,12 +111,12 @@ AutoReleasePool* AutoReleasePool::CurrentActive()
     return pool != nullptr && pool->active_ ? pool : nullptr;
 }
 
-bool AutoReleasePool::IsActiveInChain(const ITNAutoReleasePool* pool)
+bool AutoReleasePool::IsActiveInChain(const ITNAutoReleasePool* pool, uint64_t serial)
 {
     for (AutoReleasePool* link = FromBase(thread::TLS::CurrentRecord()->pool_); link != nullptr;
          link = link->parent_) {
         if (static_cast<const ITNAutoReleasePool*>(link) == pool)
-            return link->active_;
+            return link->active_ && link->serial_ == serial;
     }
     return false;
 }

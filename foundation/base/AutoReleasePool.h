@@ -31,8 +31,12 @@ public:
     static void Add(ITNType* object);
     // The calling thread's current active pool, or null.
     static AutoReleasePool* CurrentActive();
-    // Whether the pool is an active pool in the calling thread's chain.
-    static bool IsActiveInChain(const ITNAutoReleasePool* pool);
+    // Whether the pool pushed with that serial number is an active pool in
+    // the calling thread's chain.
+    static bool IsActiveInChain(const ITNAutoReleasePool* pool, uint64_t serial);
+
+    // Unique to one push: a freed pool's address comes back, its number not.
+    uint64_t Serial() const { return serial_; }
 
     uint32_t Count() const { return count_; }
     uint32_t Depth() const;
@@ -43,12 +47,15 @@ private:
     friend class ITNAutoReleasePool;
 
     AutoReleasePool(AutoReleasePool* parent, thread::TLS::Record* record) noexcept;
+    // Makes the idle pool active again, under a new serial number.
+    void Activate() noexcept;
     void Drain();
     static AutoReleasePool* FromBase(thread::TLS::Base* base);
 
     uint32_t count_;
     int16_t chunkCount_;
     bool active_;
+    uint64_t serial_;
     Chunk* chunk_;
     AutoReleasePool* parent_;
     // The record the pool belongs to: its drain and end work on that record

@@ -19,7 +19,7 @@ ITNAutoReleasePool* ITNAutoReleasePool::Push()
     thread::TLS::Record* record = thread::TLS::CurrentRecord();
     AutoReleasePool* current = AutoReleasePool::FromBase(record->pool_);
     if (current != nullptr && !current->active_) {
-        current->active_ = true;
+        current->Activate();
         return current;
     }
     AutoReleasePool* pool = new AutoReleasePool(current, record);

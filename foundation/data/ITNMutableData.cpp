@@ -3,36 +3,12 @@
 #include <cstring>
 
 #include "foundation/base/ArgumentChecks.h"
-#include "foundation/base/Malloc.h"
+#include "foundation/data/StableBytes.h"
 
 namespace tnfoundation {
 namespace data {
 
 namespace {
-
-// Memory from the Malloc heap, freed when the holder goes.
-class HeapCopy {
-public:
-    HeapCopy(const void* bytes, size_t count) : memory_(base::Malloc::Alloc(count))
-    {
-        std::memcpy(memory_, bytes, count);
-    }
-    ~HeapCopy() { base::Malloc::Dealloc(memory_); }
-    HeapCopy(const HeapCopy&) = delete;
-    HeapCopy& operator=(const HeapCopy&) = delete;
-
-    const void* Bytes() const { return memory_; }
-
-private:
-    void* memory_;
-};
-
-bool LiesWithin(const void* bytes, const uint8_t* start, uint64_t length)
-{
-    const auto at = reinterpret_cast<uintptr_t>(bytes);
-    const auto first = reinterpret_cast<uintptr_t>(start);
-    return start != nullptr && at >= first && at - first < length;
-}
 
 // The edit once its arguments are checked; bytes do not lie in the data.
 void Replace(ITNMutableData* data, TNRange range, const void* bytes, uint64_t count)
@@ -59,14 +35,9 @@ ITNMutableData* ITNMutableData::ReplaceBytes(TNRange range, const void* bytes, i
     base::CheckRange(range, Length());
     base::CheckLength(count, bytes);
     const auto units = static_cast<uint64_t>(count);
-    // Bytes of this data would move when it grows or when its tail moves:
-    // take them from a copy.
-    if (count != 0 && LiesWithin(bytes, Bytes(), Length())) {
-        const HeapCopy copy(bytes, units);
-        Replace(this, range, copy.Bytes(), units);
-    } else {
-        Replace(this, range, bytes, units);
-    }
+    // Bytes of this data move when it grows or when its tail moves.
+    const StableBytes source(bytes, static_cast<size_t>(units), Bytes(), static_cast<size_t>(Length()));
+    Replace(this, range, source.Bytes(), units);
     return this;
 }
 

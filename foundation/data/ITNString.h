@@ -48,8 +48,9 @@ public:
     // converted.
     virtual size_t GetBytes(TNRange range, util::ITNEncoding* encoding, uint8_t lossByte, uint8_t* out,
                             int64_t capacity, size_t* bytesUsed);
-    // The whole text into buffer, NUL-terminated; true when every unit was
-    // converted. A size of 0 is "length < 0".
+    // The whole text into buffer, ended by a whole NUL unit of the encoding;
+    // true when every unit was converted. A size without room for the NUL
+    // unit is "length < 0".
     virtual bool GetCString(char* buffer, int64_t size, util::ITNEncoding* encoding);
     // The whole text NUL-terminated in the encoding, in memory valid until the
     // current pool drains; TNException "ITNString::CString failed" when a unit

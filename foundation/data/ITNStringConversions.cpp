@@ -22,6 +22,14 @@ namespace {
 // Units converted per step for strings without units of their own.
 constexpr uint64_t kWindowUnits = 64;
 
+// The bytes of a whole NUL unit of the encoding: two in UTF-16.
+size_t TerminatorBytes(util::ITNEncoding* encoding)
+{
+    base::CheckNotNull(encoding);
+    const wchar_t nul = 0;
+    return encoding->ByteCount(&nul, 1, 0);
+}
+
 } // namespace
 
 size_t ITNString::GetBytes(TNRange range, util::ITNEncoding* encoding, uint8_t lossByte, uint8_t* out,
@@ -69,21 +77,19 @@ size_t ITNString::GetBytes(TNRange range, util::ITNEncoding* encoding, uint8_t l
 bool ITNString::GetCString(char* buffer, int64_t size, util::ITNEncoding* encoding)
 {
     base::CheckLength(size, buffer);
+    const size_t terminator = TerminatorBytes(encoding);
     size_t bytes;
     const size_t converted =
         GetBytes(TNRange(0, static_cast<uint64_t>(Length())), encoding, 0, reinterpret_cast<uint8_t*>(buffer),
-                 size - 1, &bytes);
-    buffer[bytes] = 0;
+                 size - static_cast<int64_t>(terminator), &bytes);
+    std::memset(buffer + bytes, 0, terminator);
     return converted == static_cast<size_t>(Length());
 }
 
 const char* ITNString::CString(util::ITNEncoding* encoding)
 {
-    base::CheckNotNull(encoding);
+    const size_t terminator = TerminatorBytes(encoding);
     const size_t length = static_cast<size_t>(Length());
-    // A whole NUL unit of the encoding: two bytes in UTF-16.
-    const wchar_t nul = 0;
-    const size_t terminator = encoding->ByteCount(&nul, 1, 0);
     const size_t size = encoding->MaxBytes(length) + terminator;
     uint8_t* text = static_cast<uint8_t*>(base::ITNAutoReleasePool::Allocate(size, base::Malloc::Default()));
     size_t bytes;

@@ -10,6 +10,7 @@
 #include "foundation/base/Malloc.h"
 #include "foundation/base/TNException.h"
 #include "foundation/data/ITNString.h"
+#include "foundation/data/StableBytes.h"
 #include "foundation/data/UTF16String.h"
 #include "foundation/util/ITNEncoding.h"
 
@@ -143,9 +144,12 @@ void UTF16Builder::InsertChars(int32_t position, const wchar_t* units, int64_t c
 {
     base::CheckLength(count, units);
     CheckPosition(position);
+    // Units of this text move when it grows or when its tail moves.
+    const size_t bytes = static_cast<size_t>(count) * sizeof(wchar_t);
+    const data::StableBytes source(units, bytes, chars_, static_cast<size_t>(length_) * sizeof(wchar_t));
     MakeRoom(count, position);
     if (count != 0)
-        std::memcpy(chars_ + position, units, static_cast<size_t>(count) * sizeof(wchar_t));
+        std::memcpy(chars_ + position, source.Bytes(), bytes);
 }
 
 void UTF16Builder::InsertString(int32_t position, data::ITNString* string, data::TNRange range)

@@ -30,18 +30,8 @@ uint64_t WriteData(ITNChannel* channel, data::ITNData* data)
 {
     base::CheckNotNull(channel);
     base::CheckNotNull(data);
-    const uint8_t* at = data->Bytes();
-    uint64_t remaining = data->Length();
-    uint64_t written = 0;
-    while (remaining != 0) {
-        const uint32_t count = channel->Write(at, remaining);
-        if (count == 0)
-            break;
-        at += count;
-        remaining -= count;
-        written += count;
-    }
-    return written;
+    return WriteInPieces(data->Bytes(), data->Length(),
+                         [channel](const uint8_t* bytes, uint64_t count) { return channel->Write(bytes, count); });
 }
 
 } // namespace io

@@ -14,6 +14,7 @@
 #include "foundation/impl/TNASCIIWrapper.h"
 #include "foundation/impl/TNLiteralCache.h"
 #include "foundation/impl/UTF16Builder.h"
+#include "foundation/io/ChannelIO.h"
 #include "foundation/io/FileHandleHolder.h"
 #include "foundation/io/FindHandleHolder.h"
 #include "foundation/io/MountPointRecord.h"
@@ -37,8 +38,6 @@ constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD kOpenReparsePoint = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
 constexpr DWORD kSetReparsePoint = 0x900A4;  // FSCTL_SET_REPARSE_POINT
 constexpr DWORD kGetReparsePoint = 0x900A8;  // FSCTL_GET_REPARSE_POINT
-// The largest count one WriteFile call is given.
-constexpr uint64_t kWriteChunk = 0x40000000;
 
 const wchar_t* Text(ITNString* path)
 {
@@ -221,7 +220,7 @@ data::MutableData* File::ReadAll(ITNString* path, bool lock)
     if (lock)
         LockWholeFile(file.Get(), 0);
     const int64_t size = win32::GetFileSizeEx(file.Get());
-    if (size > 0x7FFFFFFF)
+    if (size > data::MutableData::kMaxLength)
         base::ThrowExceptionF("File '%@' too large (size=%lld)", path, static_cast<long long>(size));
     data::MutableData* contents = data::MutableData::CreateWithLength(size);
     // A file that shrank meanwhile leaves zero bytes at the end.
@@ -244,13 +243,13 @@ void File::WriteAll(ITNString* path, data::ITNData* data, bool lock)
         win32::SetEndOfFile(file.Get());
     }
     // One call cannot take 4 GiB or more.
-    const uint8_t* bytes = data->Bytes();
-    for (uint64_t left = data->Length(); left > 0;) {
-        const DWORD written =
-            win32::WriteFile(file.Get(), bytes, static_cast<DWORD>(left < kWriteChunk ? left : kWriteChunk), nullptr);
-        bytes += written;
-        left -= written;
-    }
+    const uint64_t length = data->Length();
+    const uint64_t written = WriteInPieces(data->Bytes(), length, [&file](const uint8_t* bytes, uint64_t count) {
+        return win32::WriteFile(file.Get(), bytes, TransferCount(count), nullptr);
+    });
+    if (written != length)
+        base::ThrowExceptionF("File '%@' not written whole (%llu of %llu bytes)", path,
+                              static_cast<unsigned long long>(written), static_cast<unsigned long long>(length));
     if (lock)
         UnlockWholeFile(file.Get());
     file.Close();

@@ -56,11 +56,13 @@ public:
     static data::MutableList* List(data::ITNString* folder);
 
     // The whole file; with lock, under a shared lock of the whole file.
-    // TNException "File '%@' too large (size=%lld)" above 2147483647 bytes.
+    // TNException "File '%@' too large (size=%lld)" for a file that byte data
+    // cannot hold (above 2^30 bytes).
     static data::MutableData* ReadAll(data::ITNString* path, bool lock);
     // Replaces the file's contents by the data, creating the file when needed;
     // with lock, under an exclusive lock of the whole file, taken before the
-    // file is emptied.
+    // file is emptied. TNException "File '%@' not written whole (%llu of %llu
+    // bytes)" when the system takes nothing of a write it reports done.
     static void WriteAll(data::ITNString* path, data::ITNData* data, bool lock);
 
     // Makes the new folder link a junction to the existing folder target.

@@ -56,6 +56,16 @@ MonitorRecord* BindRecord(const void* object)
     return record;
 }
 
+// Under the spin lock: nobody holds the record, waits on it or is still
+// leaving it (a leave frees the address before it leaves the section).
+bool IsUnused(MonitorRecord* record)
+{
+    if (record->object_ != nullptr || !::TryEnterCriticalSection(&record->sync_.section_))
+        return false;
+    ::LeaveCriticalSection(&record->sync_.section_);
+    return true;
+}
+
 MonitorRecord* EnterRecord(const void* object)
 {
     MonitorRecord* record;
@@ -89,6 +99,8 @@ void SyncBlock::Init()
     }
     lockCount_ = 0;
     waiters_ = 0;
+    notifiesSent_ = 0;
+    notifyAllsSent_ = 0;
     ::InitializeCriticalSection(&section_);
 }
 
@@ -102,6 +114,8 @@ void SyncBlock::Destroy()
 bool SyncBlock::Wait(uint32_t milliseconds)
 {
     ++waiters_;
+    const uint32_t notifiesBefore = notifiesSent_;
+    const uint32_t notifyAllsBefore = notifyAllsSent_;
     const int32_t levels = lockCount_;
     for (int32_t i = 0; i < levels; ++i) {
         --lockCount_;
@@ -114,29 +128,31 @@ bool SyncBlock::Wait(uint32_t milliseconds)
         ::EnterCriticalSection(&section_);
         ++lockCount_;
     }
-    switch (result) {
-    case WAIT_OBJECT_0:
-        --waiters_;
-        return true;
-    case WAIT_OBJECT_0 + 1:
-        // The manual-reset event stays signalled until the last waiter wakes.
-        if (waiters_ == 1) {
-            try {
-                win32::ResetEvent(notifyAll_);
-            } catch (...) {
-                --waiters_;
-                throw;
-            }
-        }
-        --waiters_;
-        return true;
-    case WAIT_TIMEOUT:
-        --waiters_;
-        return false;
-    default:
+    if (result != WAIT_OBJECT_0 && result != WAIT_OBJECT_0 + 1 && result != WAIT_TIMEOUT) {
         --waiters_;
         system::ThrowWin32CallError("WaitForMultipleObjects", static_cast<int32_t>(error));
     }
+    if (waiters_ == 1) {
+        try {
+            ClearLeftOverSignals(result, notifiesBefore, notifyAllsBefore);
+        } catch (...) {
+            --waiters_;
+            throw;
+        }
+    }
+    --waiters_;
+    return result != WAIT_TIMEOUT;
+}
+
+void SyncBlock::ClearLeftOverSignals(DWORD result, uint32_t notifiesBefore, uint32_t notifyAllsBefore)
+{
+    // A wake by the auto-reset event consumed one notification of it.
+    const uint32_t consumed = result == WAIT_OBJECT_0 ? 1 : 0;
+    if (notifiesSent_ - notifiesBefore > consumed)
+        win32::ResetEvent(notifyOne_);
+    // The manual-reset event stays signalled until the last waiter has woken.
+    if (result == WAIT_OBJECT_0 + 1 || notifyAllsSent_ != notifyAllsBefore)
+        win32::ResetEvent(notifyAll_);
 }
 
 bool SyncBlock::WaitFor(double seconds)
@@ -150,6 +166,22 @@ bool SyncBlock::WaitUntil(double time)
     if (!(remaining > 0))
         return false;
     return Wait(win32::SecondsToTimeoutMs(remaining));
+}
+
+void SyncBlock::Notify()
+{
+    if (waiters_ < 1)
+        return;
+    win32::SetEvent(notifyOne_);
+    ++notifiesSent_;
+}
+
+void SyncBlock::NotifyAll()
+{
+    if (waiters_ < 1)
+        return;
+    win32::SetEvent(notifyAll_);
+    ++notifyAllsSent_;
 }
 
 MonitorRecord* ITNMonitor::Enter(const void* object)
@@ -175,13 +207,17 @@ void ITNMonitor::Leave(MonitorRecord* record)
 void ITNMonitor::Purge()
 {
     SpinLockScope lock(&gMonitorLock);
-    while (gMonitorList != nullptr) {
-        MonitorRecord* record = gMonitorList;
-        gMonitorList = record->next_;
-        // A record still bound belongs to its holders.
-        if (record->object_ == nullptr) {
+    MonitorRecord** link = &gMonitorList;
+    while (*link != nullptr) {
+        MonitorRecord* record = *link;
+        if (IsUnused(record)) {
+            *link = record->next_;
             record->sync_.Destroy();
             std::free(record);
+        } else {
+            // Still listed, so that its holders and a later Enter of its
+            // address keep meeting in it.
+            link = &record->next_;
         }
     }
 }

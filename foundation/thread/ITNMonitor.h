@@ -14,6 +14,10 @@ struct SyncBlock {
     HANDLE notifyAll_;   // manual-reset event
     int32_t lockCount_;  // levels the owner holds section_
     int32_t waiters_;
+    // Notifications sent on each event, counted as waits count their
+    // generations (wrapping around).
+    uint32_t notifiesSent_;
+    uint32_t notifyAllsSent_;
 
     void Init();
     void Destroy();
@@ -25,6 +29,16 @@ struct SyncBlock {
     bool WaitFor(double seconds);
     // time: seconds since 1970; a time already past is false at once.
     bool WaitUntil(double time);
+    // Called by the owner of section_: wake one or every waiter; nothing
+    // when nobody waits.
+    void Notify();
+    void NotifyAll();
+
+private:
+    // Called by the last waiter back in section_, which ended its wait by
+    // result: a signal sent during that wait and not consumed by it would
+    // wake the next wait at once.
+    void ClearLeftOverSignals(DWORD result, uint32_t notifiesBefore, uint32_t notifyAllsBefore);
 };
 
 // A monitor bound to an address while somebody holds or waits for it, and
@@ -44,7 +58,8 @@ public:
     static MonitorRecord* Enter(const void* object);
     // Leaves a record entered by Enter on this thread.
     static void Leave(MonitorRecord* record);
-    // At process exit: frees the records nobody holds.
+    // At process exit: frees the records that nobody holds, waits on or is
+    // still leaving; the others stay listed.
     static void Purge();
 };
 

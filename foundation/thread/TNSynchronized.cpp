@@ -1,7 +1,6 @@
 #include "foundation/thread/TNSynchronized.h"
 
 #include "foundation/base/FatalError.h"
-#include "foundation/win32/Events.h"
 
 namespace tnfoundation {
 namespace thread {
@@ -37,16 +36,14 @@ void TNSynchronized::WaitUntil(double time)
 
 void TNSynchronized::Notify()
 {
-    if (record_ != nullptr && record_->sync_.waiters_ >= 1)
-        base::CallNoThrow("tnfoundation::thread::TNSynchronized::Notify",
-                          [this] { win32::SetEvent(record_->sync_.notifyOne_); });
+    if (record_ != nullptr)
+        base::CallNoThrow("tnfoundation::thread::TNSynchronized::Notify", [this] { record_->sync_.Notify(); });
 }
 
 void TNSynchronized::NotifyAll()
 {
-    if (record_ != nullptr && record_->sync_.waiters_ >= 1)
-        base::CallNoThrow("tnfoundation::thread::TNSynchronized::NotifyAll",
-                          [this] { win32::SetEvent(record_->sync_.notifyAll_); });
+    if (record_ != nullptr)
+        base::CallNoThrow("tnfoundation::thread::TNSynchronized::NotifyAll", [this] { record_->sync_.NotifyAll(); });
 }
 
 } // namespace thread

@@ -29,6 +29,12 @@ void LocalAllocator::Free(void* memory)
 
 void* LocalAllocator::Reallocate(void* memory, size_t size)
 {
+    // The system keeps a block of no bytes; a resize to nothing frees it, as
+    // the heap allocator's does.
+    if (memory != nullptr && size == 0) {
+        Free(memory);
+        return nullptr;
+    }
     // Without LMEM_MOVEABLE a fixed block cannot grow beyond its place.
     void* const resized = ::LocalReAlloc(memory, size, LMEM_MOVEABLE | LMEM_ZEROINIT);
     if (resized == nullptr && size != 0)

@@ -17,7 +17,8 @@ public:
     // Zero-filled; TNOutOfMemory when a non-zero size gets nothing.
     void* Allocate(size_t size) override;
     void Free(void* memory) override;
-    // The block may move; bytes added are zero.
+    // The block may move; bytes added are zero. Size 0 frees the block and
+    // answers null.
     void* Reallocate(void* memory, size_t size) override;
 
 private:

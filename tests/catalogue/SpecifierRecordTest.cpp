@@ -287,6 +287,31 @@ TEST(TokenizeTest, SplitsIntoNonEmptyRuns)
     }
 }
 
+// The output is cleared before the input is read: input that lies in the
+// output must have been copied, or the first piece written over it cuts it.
+TEST(TokenizeTest, ReadsInputThatLiesInTheOutput)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        void (*tokenize)(std::vector<std::string>& pieces);
+        std::vector<std::string> result;
+    };
+    const Case cases[] = {
+        {"the text", {"a-b-c"}, [](std::vector<std::string>& p) { Tokenize(p[0], p, "-"); }, {"a", "b", "c"}},
+        {"the delimiters", {"-", "a-b-c"}, [](std::vector<std::string>& p) { Tokenize(p[1], p, p[0]); },
+         {"a", "b", "c"}},
+        {"a long text", {std::string(40, 'x') + "-y"}, [](std::vector<std::string>& p) { Tokenize(p[0], p, "-"); },
+         {std::string(40, 'x'), "y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> pieces = c.pieces;
+        c.tokenize(pieces);
+        EXPECT_EQ(pieces, c.result);
+    }
+}
+
 TEST(SpecifierRecordTest, Equality)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controller/TarnelSpecifierManifestParser.h"
+#include "support/TemporaryFolder.h"
 
 using namespace std::string_literals;
 using sorvic::tarnel::impl::GetNodeText;
@@ -15,6 +16,7 @@ using sorvic::tarnel::impl::ITarnelSpecifierManifestParser;
 using sorvic::tarnel::impl::kManifestNestingLimit;
 using sorvic::tarnel::impl::ReadStreamContents;
 using sorvic::tarnel::impl::TarnelSpecifierManifestParser1_0;
+using tnfoundation::testing::TemporaryFolder;
 
 namespace {
 
@@ -96,31 +98,12 @@ private:
     std::string text_;
 };
 
-class TempFolder
+// Writes the bytes to a new file of the folder; its path.
+std::filesystem::path Written(const TemporaryFolder& folder, const std::wstring& name, const std::string& bytes)
 {
-public:
-    TempFolder()
-    {
-        path_ = std::filesystem::temp_directory_path() / ("tarnel-manifest-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::filesystem::path Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-        return file;
-    }
-    std::filesystem::path Path(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+    folder.WriteFile(name, bytes);
+    return folder.Child(name);
+}
 
 }  // namespace
 
@@ -234,8 +217,8 @@ TEST(ManifestParserTest, RejectsInvalidManifests)
 {
     // 1. The stream is not open.
     {
-        TempFolder folder;
-        std::ifstream missing(folder.Path("missing.xml"));
+        TemporaryFolder folder;
+        std::ifstream missing(std::filesystem::path(folder.Child(L"missing.xml")));
         EXPECT_EQ(ParseStream(missing), nullptr);
         std::ifstream neverOpened;
         EXPECT_EQ(ParseStream(neverOpened), nullptr);
@@ -339,10 +322,11 @@ TEST(ManifestParserTest, ThroughTheInterface)
 
 TEST(ManifestParserTest, FilesReadInTextMode)
 {
-    TempFolder folder;
-    const std::filesystem::path crlf = folder.Write(
-        "crlf.xml", "<SpecifierManifest Version=\"1.0\">\r\n  <Name>\r\n    app\r\n  </Name>\r\n"
-                    "  <Version>1.2</Version>\r\n  <Path>C:\\App\\app.exe</Path>\r\n</SpecifierManifest>\r\n");
+    TemporaryFolder folder;
+    const std::filesystem::path crlf = Written(
+        folder, L"crlf.xml",
+        "<SpecifierManifest Version=\"1.0\">\r\n  <Name>\r\n    app\r\n  </Name>\r\n"
+        "  <Version>1.2</Version>\r\n  <Path>C:\\App\\app.exe</Path>\r\n</SpecifierManifest>\r\n");
     {
         std::ifstream stream(crlf);  // text mode: CR LF reads as LF
         const std::unique_ptr<SpecifierRecord> record = ParseStream(stream);
@@ -362,22 +346,22 @@ TEST(ManifestParserTest, FilesReadInTextMode)
         big += "\r\n";
     ASSERT_EQ(big.size(), 1048576u);
     {
-        std::ifstream stream(folder.Write("big.xml", big));
+        std::ifstream stream(Written(folder, L"big.xml", big));
         EXPECT_EQ(ParseStream(stream), nullptr);
     }
     big.resize(1048575);
     {
-        std::ifstream stream(folder.Write("limit.xml", big));
+        std::ifstream stream(Written(folder, L"limit.xml", big));
         EXPECT_NE(ParseStream(stream), nullptr);
     }
     {
-        std::ifstream stream(folder.Write("empty.xml", ""));
+        std::ifstream stream(Written(folder, L"empty.xml", ""));
         EXPECT_EQ(ParseStream(stream), nullptr);
     }
     // A folder opens as no file.
-    std::filesystem::create_directories(folder.Path("folder.xml"));
+    folder.MakeFolder(L"folder.xml");
     {
-        std::ifstream stream(folder.Path("folder.xml"));
+        std::ifstream stream(std::filesystem::path(folder.Child(L"folder.xml")));
         EXPECT_EQ(ParseStream(stream), nullptr);
     }
 }

@@ -59,26 +59,37 @@ INSTANTIATE_TEST_SUITE_P(
                       AllocatorCase{"LocalAllocator",
                                     [] { return static_cast<ITNAllocator*>(win32::LocalAllocator::Default()); }}));
 
-class AllocatorTest : public testing::PoolTest {
+class ResizableAllocators : public testing::PoolTestWithParam<AllocatorCase> {
 };
 
-TEST_F(AllocatorTest, ResizableAllocatorsKeepTheBytesAndFreeOnZero)
+TEST_P(ResizableAllocators, KeepTheBytes)
 {
-    for (ITNAllocator* allocator : {static_cast<ITNAllocator*>(base::Malloc::Default()),
-                                    static_cast<ITNAllocator*>(win32::LocalAllocator::Default())}) {
-        auto* memory = static_cast<uint8_t*>(allocator->Allocate(16));
-        std::memcpy(memory, "0123456789abcdef", 16);
-        // Far beyond the block's place, so that it must move.
-        memory = static_cast<uint8_t*>(allocator->Reallocate(memory, 1 << 20));
-        ASSERT_NE(memory, nullptr);
-        EXPECT_EQ(std::memcmp(memory, "0123456789abcdef", 16), 0);
-        memory = static_cast<uint8_t*>(allocator->Reallocate(memory, 8));
-        EXPECT_EQ(std::memcmp(memory, "01234567", 8), 0);
-        allocator->Free(memory);
-    }
-    void* memory = base::Malloc::Default()->Allocate(10);
-    EXPECT_EQ(base::Malloc::Default()->Reallocate(memory, 0), nullptr);
+    ITNAllocator* allocator = GetParam().allocator();
+    auto* memory = static_cast<uint8_t*>(allocator->Allocate(16));
+    std::memcpy(memory, "0123456789abcdef", 16);
+    // Far beyond the block's place, so that it must move.
+    memory = static_cast<uint8_t*>(allocator->Reallocate(memory, 1 << 20));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(std::memcmp(memory, "0123456789abcdef", 16), 0);
+    memory = static_cast<uint8_t*>(allocator->Reallocate(memory, 8));
+    EXPECT_EQ(std::memcmp(memory, "01234567", 8), 0);
+    allocator->Free(memory);
 }
+
+TEST_P(ResizableAllocators, FreeOnZero)
+{
+    ITNAllocator* allocator = GetParam().allocator();
+    EXPECT_EQ(allocator->Reallocate(allocator->Allocate(10), 0), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ResizableAllocators,
+    ::testing::Values(AllocatorCase{"Malloc", [] { return static_cast<ITNAllocator*>(base::Malloc::Default()); }},
+                      AllocatorCase{"LocalAllocator",
+                                    [] { return static_cast<ITNAllocator*>(win32::LocalAllocator::Default()); }}));
+
+class AllocatorTest : public testing::PoolTest {
+};
 
 TEST_F(AllocatorTest, LocalAllocatorZeroesTheGrownPart)
 {

@@ -139,6 +139,60 @@ TEST(AutoReleasePoolTest, ScopeWhosePoolAnOuterReleaseDestroyedLeavesItAlone)
     });
 }
 
+// Pushes nested pools until one gets the block at address back from the
+// allocator; the number of pools pushed, or 0 when none did.
+int PushUntilAt(const ITNAutoReleasePool* address)
+{
+    for (int pushed = 1; pushed <= 64; ++pushed) {
+        if (ITNAutoReleasePool::Push() == address)
+            return pushed;
+    }
+    return 0;
+}
+
+TEST(AutoReleasePoolTest, ScopeLeavesAPoolAtTheAddressOfItsDestroyedOneAlone)
+{
+    OnFreshThread([] {
+        std::vector<int32_t> released;
+        ITNAutoReleasePool* outer = ITNAutoReleasePool::Push();
+        int pushed = 0;
+        {
+            AutoReleasePoolScope scope;
+            ITNAutoReleasePool* const destroyed = scope.Pool();
+            // Destroys the scope's pool; the outer pool goes idle and the next
+            // push takes it back without allocating.
+            outer->Release();
+            ASSERT_EQ(ITNAutoReleasePool::Push(), outer);
+            pushed = PushUntilAt(destroyed);
+            ASSERT_NE(pushed, 0) << "the allocator never handed the freed pool's block back";
+            ITNType::AutoRelease(new CountedObject(1, &released));
+        }
+        EXPECT_EQ(ITNAutoReleasePool::Depth(), 1u + static_cast<uint32_t>(pushed));
+        EXPECT_TRUE(released.empty());
+        outer->Release();
+        EXPECT_EQ(released, std::vector<int32_t>{1});
+    });
+}
+
+TEST(AutoReleasePoolTest, ScopeLeavesItsOutermostPoolAloneOnceAnotherPushTookItBack)
+{
+    OnFreshThread([] {
+        std::vector<int32_t> released;
+        ITNAutoReleasePool* again = nullptr;
+        {
+            AutoReleasePoolScope scope;
+            scope.Pool()->Release();
+            again = ITNAutoReleasePool::Push();
+            ASSERT_EQ(again, scope.Pool());
+            ITNType::AutoRelease(new CountedObject(1, &released));
+        }
+        EXPECT_EQ(ITNAutoReleasePool::Depth(), 1u);
+        EXPECT_TRUE(released.empty());
+        again->Release();
+        EXPECT_EQ(released, std::vector<int32_t>{1});
+    });
+}
+
 TEST(AutoReleasePoolTest, ScopeReleasesItsPoolWhenAnExceptionLeaves)
 {
     OnFreshThread([] {

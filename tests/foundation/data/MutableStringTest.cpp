@@ -125,6 +125,10 @@ const EditCase kEditCases[] = {
     {"Insert a range of itself before it", [](MutableString* s) { s->InsertString(0, s, TNRange(1, 1)); }, L"babc",
      kNone, L""},
     {"Replace a range with itself", [](MutableString* s) { s->Replace(TNRange(1, 1), s); }, L"aabcc", kNone, L""},
+    {"InsertChars of its own units after them", [](MutableString* s) { s->InsertChars(0, s->DirectChars() + 1, 2); },
+     L"bcabc", kNone, L""},
+    {"InsertUTF16CString of its own text after it",
+     [](MutableString* s) { s->InsertUTF16CString(0, s->UTF16CString() + 1); }, L"bcabc", kNone, L""},
     {"TrimString of itself", [](MutableString* s) { s->TrimString(s); }, L"", kNone, L""},
     {"AppendInt", [](MutableString* s) { s->AppendInt(-12); }, L"abc-12", kNone, L""},
     {"AppendInt64 of the smallest", [](MutableString* s) { s->AppendInt64(INT64_MIN); },
@@ -136,6 +140,39 @@ const EditCase kEditCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MutableStringEdits, ::testing::ValuesIn(kEditCases));
+
+// An edit that is given the string's own units, all of them, terminated.
+struct OwnUnitsCase {
+    const char* name;
+    std::function<void(MutableString*, const wchar_t* units, int32_t count)> edit;
+};
+
+TEST_F(MutableStrings, OwnUnitsSurviveTheGrowthThatMovesThem)
+{
+    const OwnUnitsCase cases[] = {
+        {"InsertChars", [](MutableString* s, const wchar_t* units, int32_t count) { s->InsertChars(0, units, count); }},
+        {"AppendChars", [](MutableString* s, const wchar_t* units, int32_t count) { s->AppendChars(units, count); }},
+        {"InsertUTF16CString", [](MutableString* s, const wchar_t* units, int32_t) { s->InsertUTF16CString(0, units); }},
+        {"AppendUTF16CString", [](MutableString* s, const wchar_t* units, int32_t) { s->AppendUTF16CString(units); }},
+    };
+    // A text that fills its block, so that the edit must move it: inline, on
+    // the heap, and so large that its block is pages of its own, which the
+    // move gives back to the system: units read from there fault.
+    for (int32_t length : {255, 4000, 1 << 20}) {
+        for (const OwnUnitsCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(length) + " own units");
+            std::wstring text(static_cast<size_t>(length), L'\0');
+            for (size_t i = 0; i < text.size(); ++i)
+                text[i] = static_cast<wchar_t>(L'a' + i % 26);
+            MutableString* string = Holding(text);
+            while (string->Length() < string->Capacity())
+                string->AppendChar(L'.');
+            const std::wstring before = TextOf(string);
+            c.edit(string, string->UTF16CString(), string->Length());
+            EXPECT_EQ(TextOf(string), before + before);
+        }
+    }
+}
 
 TEST_F(MutableStrings, ReplaceAllSearchesOnAfterEachReplacement)
 {
@@ -219,6 +256,9 @@ TEST_F(MutableStrings, UTF16CStringIsTheTerminatedBufferItself)
     // 255 units fill the inline room; the terminator still fits without a heap block.
     for (int32_t length : {1, 254, 255, 256, 600}) {
         MutableString* string = Holding(std::wstring(static_cast<size_t>(length), L'q'));
+        // The room past the text holds what the heap left there, often zero:
+        // a unit put where the terminator goes shows that it is written.
+        const_cast<wchar_t*>(string->DirectChars())[length] = L'x';
         const wchar_t* units = string->UTF16CString();
         EXPECT_EQ(units, string->DirectChars());
         EXPECT_EQ(std::wcslen(units), static_cast<size_t>(length));

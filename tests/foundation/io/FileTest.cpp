@@ -258,24 +258,27 @@ TEST_F(FileTest, ReadAll)
     }
 }
 
-TEST_F(FileTest, ReadAllRefusesFilesAbove2GiB)
+TEST_F(FileTest, ReadAllRefusesFilesItsDataCannotHold)
 {
-    // A sparse file: its size costs no disk.
-    const std::wstring path = folder_.Child(L"large.bin");
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    LARGE_INTEGER size;
-    size.QuadPart = 0x80000000ll;
-    EXPECT_TRUE(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
-    EXPECT_TRUE(::SetEndOfFile(file)) << ::GetLastError();
-    ::CloseHandle(file);
-    for (bool lock : {false, true}) {
-        try {
-            File::ReadAll(Child(L"large.bin"), lock);
-            ADD_FAILURE() << "no exception";
-        } catch (const base::TNException& error) {
-            EXPECT_EQ("File '" + WideToUTF8(path) + "' too large (size=2147483648)",
-                      std::string(error.Message()->UTF8CString()));
+    // Just beyond the largest byte data, and beyond 31 bits; sparse files,
+    // whose sizes cost no disk.
+    for (long long bytes : {(1ll << 30) + 1, 0x80000000ll}) {
+        const std::wstring path = folder_.Child(L"large.bin");
+        const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        LARGE_INTEGER size;
+        size.QuadPart = bytes;
+        EXPECT_TRUE(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+        EXPECT_TRUE(::SetEndOfFile(file)) << ::GetLastError();
+        ::CloseHandle(file);
+        for (bool lock : {false, true}) {
+            try {
+                File::ReadAll(Child(L"large.bin"), lock);
+                ADD_FAILURE() << "no exception for " << bytes << " bytes";
+            } catch (const base::TNException& error) {
+                EXPECT_EQ("File '" + WideToUTF8(path) + "' too large (size=" + std::to_string(bytes) + ")",
+                          std::string(error.Message()->UTF8CString()));
+            }
         }
     }
 }

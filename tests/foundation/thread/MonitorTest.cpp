@@ -88,26 +88,65 @@ TEST(Monitor, FreedRecordsAreReused)
     ITNMonitor::Leave(seventh);
 }
 
-TEST(Monitor, PurgeFreesOnlyFreeRecordsAndALaterEnterStartsAfresh)
+// The records listed from the head that Enter gave.
+int Listed(const MonitorRecord* head)
 {
-    static int held;
+    int listed = 0;
+    for (const MonitorRecord* record = head; record != nullptr; record = record->next_)
+        ++listed;
+    return listed;
+}
+
+TEST(Monitor, PurgeOfFreeRecordsLetsALaterEnterStartAfresh)
+{
     static int later;
-    MonitorRecord* bound = ITNMonitor::Enter(&held);
     ITNMonitor::Purge();
     MonitorRecord* fresh = ITNMonitor::Enter(&later);
-    ASSERT_NE(fresh, bound);
-    // Five new records, the newest first; the bound one is no longer listed.
-    int listed = 0;
-    for (const MonitorRecord* record = fresh; record != nullptr; record = record->next_) {
-        EXPECT_NE(record, bound);
-        ++listed;
-    }
-    EXPECT_EQ(listed, 5);
+    EXPECT_EQ(Listed(fresh), 5);
     ITNMonitor::Leave(fresh);
-    // The purge left the bound record to its holder.
-    EXPECT_EQ(bound->object_, &held);
-    EXPECT_EQ(bound->holders_, 1);
-    ITNMonitor::Leave(bound);
+}
+
+TEST(Monitor, PurgeLeavesTheRecordsInUseListed)
+{
+    // The held record: entering its address again must find it, or a second
+    // record would let another thread in at the same time.
+    {
+        static int held;
+        MonitorRecord* bound = ITNMonitor::Enter(&held);
+        ITNMonitor::Purge();
+        MonitorRecord* again = ITNMonitor::Enter(&held);
+        EXPECT_EQ(again, bound);
+        EXPECT_EQ(bound->holders_, 2);
+        ITNMonitor::Leave(again);
+        ITNMonitor::Leave(bound);
+    }
+    // A record whose holder has let go of its address but not yet left its
+    // section: the leave goes on in the record after the purge.
+    {
+        static int left;
+        static int later;
+        std::atomic<int> step{0};
+        MonitorRecord* leaving = nullptr;
+        std::thread holder([&] {
+            leaving = ITNMonitor::Enter(&left);
+            // What the leave does under the spin lock, before it leaves the section.
+            leaving->holders_ = 0;
+            leaving->object_ = nullptr;
+            step = 1;
+            while (step != 2)
+                ::SwitchToThread();
+            --leaving->sync_.lockCount_;
+            ::LeaveCriticalSection(&leaving->sync_.section_);
+        });
+        while (step != 1)
+            ::SwitchToThread();
+        ITNMonitor::Purge();
+        step = 2;
+        holder.join();
+        MonitorRecord* reused = ITNMonitor::Enter(&later);
+        EXPECT_EQ(reused, leaving) << "the purge freed the record while it was being left";
+        ITNMonitor::Leave(reused);
+    }
 }
 
 } // namespace

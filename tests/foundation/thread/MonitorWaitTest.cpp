@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -88,6 +89,47 @@ TEST(MonitorWait, NotificationWithoutWaiterIsLost)
     guard.WaitFor(0.5);
     EXPECT_GE(SecondsSince(start), 0.45);
     EXPECT_EQ(LevelsHeld(&object), 1);
+}
+
+// Notifications that reach the only waiter of a monitor when its wait is over
+// or that one wake cannot consume all of.
+struct LeftOverCase {
+    const char* name;
+    // Whether the notifier holds the monitor until the waiter's time-out has
+    // passed, so that the waiter is out of its wait but not back in.
+    bool afterTheTimeOut;
+    void (*notify)(TNSynchronized& guard);
+};
+
+TEST(MonitorWait, NotificationsLeftOverByTheOnlyWaiterWakeNoLaterWait)
+{
+    constexpr double kTimeOut = 0.5;
+    const LeftOverCase cases[] = {
+        {"Notify after the time-out", true, [](TNSynchronized& guard) { guard.Notify(); }},
+        {"NotifyAll after the time-out", true, [](TNSynchronized& guard) { guard.NotifyAll(); }},
+        {"Notify and NotifyAll", false, [](TNSynchronized& guard) {
+             guard.Notify();
+             guard.NotifyAll();
+         }},
+    };
+    static int objects[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const LeftOverCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const void* const object = &objects[i];
+        MonitorRecord* record = ITNMonitor::Enter(object);
+        std::thread notifier([&c, object] {
+            AwaitWaiter(object);
+            TNSynchronized guard(object);
+            if (c.afterTheTimeOut)
+                std::this_thread::sleep_for(std::chrono::duration<double>(kTimeOut + 0.3));
+            c.notify(guard);
+        });
+        EXPECT_EQ(record->sync_.WaitFor(kTimeOut), !c.afterTheTimeOut);
+        notifier.join();
+        EXPECT_FALSE(record->sync_.WaitFor(0.2)) << "woken by a notification of the wait before";
+        ITNMonitor::Leave(record);
+    }
 }
 
 TEST(MonitorWait, UntilAPastTimeReturnsAtOnceStillHeld)

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "foundation/Ref.h"
+#include "foundation/base/ITNAutoReleasePool.h"
 #include "foundation/base/TNException.h"
+#include "foundation/data/ITNData.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/data/ITNStringAppender.h"
 #include "foundation/impl/TNASCIIWrapper.h"
@@ -19,6 +21,7 @@ namespace tnfoundation {
 namespace util {
 namespace {
 
+using namespace std::string_literals;
 using Bytes = std::vector<uint8_t>;
 using Units = std::vector<wchar_t>;
 using testing::TextOf;
@@ -165,16 +168,39 @@ TEST_F(StringConversionTest, DescribeOfAnEncodingIsItsName)
     EXPECT_EQ(TextOf(ITNType::Description(Utf8())), L"UTF-8");
 }
 
-TEST_F(StringConversionTest, GetCStringStopsAtTheBufferAndTerminates)
+TEST_F(StringConversionTest, GetCStringStopsAtTheBufferAndTerminatesWithAWholeNulUnit)
 {
-    data::ITNString* string = data::ITNString::Create(L"abcde");
-    char buffer[4] = {'x', 'x', 'x', 'x'};
-    EXPECT_FALSE(string->GetCString(buffer, 4, Ascii()));
-    EXPECT_STREQ(buffer, "abc");
-    char whole[6];
-    EXPECT_TRUE(string->GetCString(whole, 6, Ascii()));
-    EXPECT_STREQ(whole, "abcde");
-    EXPECT_THROW(string->GetCString(whole, 0, Ascii()), base::TNIllegalArgument);
+    // The buffer starts filled with 'x'; bytes lists all of it afterwards.
+    const struct {
+        const char* name;
+        const wchar_t* text;
+        ITNEncoding* (*encoding)();
+        size_t size;
+        bool whole;
+        std::string bytes;
+    } cases[] = {
+        {"ASCII cut", L"abcde", Ascii, 4, false, "abc\0"s},
+        {"ASCII whole", L"abcde", Ascii, 7, true, "abcde\0x"s},
+        {"UTF-8 whole", L"\u00E9", Utf8, 3, true, "\xC3\xA9\0"s},
+        {"UTF-8 cut before a sequence", L"a\u00E9", Utf8, 3, false, "a\0x"s},
+        {"UTF-16LE whole", L"ab", Utf16, 6, true, "a\0b\0\0\0"s},
+        {"UTF-16LE cut where a unit and one byte fit", L"ab", Utf16, 5, false, "a\0\0\0x"s},
+        {"UTF-16BE whole", L"ab", Utf16BE, 7, true, "\0a\0b\0\0x"s},
+        {"UTF-16BE room for the NUL unit only", L"ab", Utf16BE, 2, false, "\0\0"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string buffer(c.size, 'x');
+        EXPECT_EQ(data::ITNString::Create(c.text)->GetCString(&buffer[0], static_cast<int64_t>(c.size), c.encoding()),
+                  c.whole);
+        EXPECT_EQ(buffer, c.bytes);
+    }
+    data::ITNString* string = data::ITNString::Create(L"abc");
+    char buffer[1];
+    for (ITNEncoding* encoding : {Ascii(), Utf16()})
+        EXPECT_THROW(string->GetCString(buffer, 0, encoding), base::TNIllegalArgument) << TextOf(encoding->Name());
+    // No room for a NUL unit of two bytes.
+    EXPECT_THROW(string->GetCString(buffer, 1, Utf16()), base::TNIllegalArgument);
 }
 
 TEST_F(StringConversionTest, GetCStringWithoutABufferIsRefused)
@@ -197,11 +223,34 @@ TEST_F(StringConversionTest, CStringRefusesWhatTheEncodingCannotHold)
     EXPECT_STREQ(string->CString(Latin1()), "a\xE9");
 }
 
+// The length of the block of pool memory at the address in the current pool.
+uint64_t PoolBlockLength(const void* memory)
+{
+    struct Finder : public base::ITNAutoReleasePool::IVisitor {
+        explicit Finder(const void* memory) : memory_(memory) {}
+        bool Visit(ITNType* object) override
+        {
+            auto* data = dynamic_cast<data::ITNData*>(object);
+            if (data != nullptr && data->Bytes() == memory_)
+                length_ = data->Length();
+            return length_ == 0;
+        }
+        const void* memory_;
+        uint64_t length_ = 0;
+    } finder(memory);
+    base::ITNAutoReleasePool::Visit(&finder);
+    return finder.length_;
+}
+
 TEST_F(StringConversionTest, UTF16CStringEndsWithAWholeNulUnit)
 {
     Ref<impl::TNASCIIWrapper> wrapper(new impl::TNASCIIWrapper("ab"));
-    for (data::ITNString* string : {data::ITNString::Create(L"ab"), static_cast<data::ITNString*>(wrapper)})
-        EXPECT_EQ(std::memcmp(string->CString(Utf16BE()), "\0a\0b\0\0", 6), 0);
+    for (data::ITNString* string : {data::ITNString::Create(L"ab"), static_cast<data::ITNString*>(wrapper)}) {
+        const char* text = string->CString(Utf16BE());
+        EXPECT_EQ(std::memcmp(text, "\0a\0b\0\0", 6), 0);
+        // Fresh pool memory is zero: the terminator's second byte must be the block's own.
+        EXPECT_GE(PoolBlockLength(text), 6u);
+    }
 }
 
 // A wrapper that records the ranges it is read in.

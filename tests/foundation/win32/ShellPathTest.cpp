@@ -60,8 +60,9 @@ TEST(ShellPathTest, SpecialFoldersComeFromShell32)
     EXPECT_EQ(::GetModuleHandleW(L"shell32.dll"), *gShell32Module);
 }
 
-// Threads that meet at a function's first use all get the one address, and
-// the address is published to every thread.
+// Threads that meet at a function's first use all get the one address. A
+// smoke test: a plain pointer as the cache would pass it too, so it does not
+// show that the address is published safely to the other threads.
 TEST(ShellLibraryTest, ConcurrentFirstUsesAgreeOnTheAddress)
 {
     const ShellProc expected = reinterpret_cast<ShellProc>(
