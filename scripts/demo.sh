@@ -6,8 +6,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 bash "$repo_root/scripts/build.sh"
-/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true  # one may run already
-/usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
-trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
+start_wine_session
 cd "$binary_dir/bin/examples"
 /usr/lib/wine/wine64 tarnel_demo.exe

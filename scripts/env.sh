@@ -7,3 +7,13 @@ binary_dir="$build_root/release"
 export WINEPREFIX="$build_root/wineprefix"
 export WINEDEBUG=-all
 export WINEARCH=win64
+
+# One persistent Wine server, and Wine's own services started, for the rest of
+# the calling script, ended when it exits: started by the first program
+# instead, they would inherit the caller's output pipe and a reader such as
+# CTest would wait for them to close it.
+start_wine_session() {
+    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true  # one may run already
+    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+    trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
+}
