@@ -7,94 +7,22 @@
 #include <TarnelControl.h>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "HostCatalogue.h"
+
 using sorvic::tarnel::api5::IConfigAttribute;
 using sorvic::tarnel::api5::ITarnelController;
+using host::MakeFolders;
+using host::Manifest;
+using host::ToUTF8;
+using host::WriteTextFile;
 
 namespace {
-
-std::string ToUTF8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
-    return bytes;
-}
-
-// The folder of this program, with a trailing backslash.
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring text(path, length);
-    return text.substr(0, text.rfind(L'\\') + 1);
-}
-
-bool WriteTextFile(const std::wstring& path, const std::string& text)
-{
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                    written == text.size();
-    ::CloseHandle(file);
-    return ok;
-}
-
-// Creates the folder and every missing folder above it.
-bool MakeFolders(const std::wstring& path)
-{
-    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
-        ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-    return ::CreateDirectoryW(path.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
-void RemoveTree(const std::wstring& path)
-{
-    std::wstring paths = path;
-    paths.push_back(L'\0');  // the shell wants a list ending in two NULs
-    SHFILEOPSTRUCTW operation = {};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = paths.c_str();
-    operation.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&operation);
-}
-
-std::string Manifest(const std::string& name, const std::string& version, const std::string& locale,
-                     const std::string& path)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-           "<SpecifierManifest Version=\"1.0\">\r\n"
-           "  <Name>" + name + "</Name>\r\n"
-           "  <Version>" + version + "</Version>\r\n"
-           "  <Locale>" + locale + "</Locale>\r\n"
-           "  <Path>" + path + "</Path>\r\n"
-           "</SpecifierManifest>\r\n";
-}
-
-// The installed-products list as the installer library hands it out.
-std::string ProductsList(const std::string& launchString)
-{
-    return "<ProductsInfo>\r\n"
-           "  <ProductInfo>\r\n"
-           "    <KVTCode>DMO</KVTCode>\r\n"
-           "    <VorlexVersion>1.0</VorlexVersion>\r\n"
-           "    <InstallLanguage>en_US</InstallLanguage>\r\n"
-           "    <IsUWPProduct>false</IsUWPProduct>\r\n"
-           "    <LaunchString>" + launchString + "</LaunchString>\r\n"
-           "  </ProductInfo>\r\n"
-           "</ProductsInfo>\r\n";
-}
 
 // One aligned line per call; counts the answers that were not the expected ones.
 class Report
@@ -146,7 +74,7 @@ bool AnswerWithin(DWORD milliseconds, bool wanted, Ask ask)
 int RunDemo(const std::wstring& catalogue)
 {
     Report report;
-    const std::wstring programs = ProgramFolder();
+    const std::wstring programs = host::ProgramFolder();
     const std::string appPath = ToUTF8(programs + L"demo_app.exe");
     const std::wstring stopName = L"TarnelDemoStop-" + std::to_wstring(::GetCurrentProcessId());
     HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
@@ -161,7 +89,8 @@ int RunDemo(const std::wstring& catalogue)
     bool laidOut = MakeFolders(common + specifiers) && MakeFolders(user + specifiers) && MakeFolders(installer) &&
                    WriteTextFile(common + specifiers + L"\\demoapp.xml", Manifest("demoapp", "1.0", "en_US", appPath)) &&
                    WriteTextFile(user + specifiers + L"\\demotool.xml", Manifest("demotool", "2.1", "", appPath)) &&
-                   WriteTextFile(installer + L"\\products.xml", ProductsList(appPath)) &&
+                   WriteTextFile(installer + L"\\products.xml",
+                                 host::ProductsList(host::ProductInfo("DMO", "1.0", "en_US", appPath))) &&
                    ::CopyFileW((programs + L"..\\standins\\OKM.dll").c_str(), (installer + L"\\OKM.dll").c_str(), FALSE);
     report.Bool("lay out the sample catalogue", laidOut, true);
     _wputenv_s(L"CommonProgramFiles(x86)", common.c_str());
@@ -240,12 +169,9 @@ int RunDemo(const std::wstring& catalogue)
 
 int main()
 {
-    wchar_t temp[MAX_PATH];
-    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring catalogue =
-        std::wstring(temp, length) + L"tarnel_demo-" + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring catalogue = host::TemporaryPath(L"tarnel_demo-" + std::to_wstring(::GetCurrentProcessId()));
     const int failures = RunDemo(catalogue);
-    RemoveTree(catalogue);
+    host::RemoveTree(catalogue);
     std::printf("%s\n", failures == 0 ? "every answer as expected" : "some answers were not the expected ones");
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,205 @@
+#include "BenchChild.h"
+
+#include <TarnelControl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchCatalogue.h"
+#include "BenchFloors.h"
+#include "BenchProbe.h"
+#include "BenchProcessWalk.h"
+#include "BenchRow.h"
+#include "HostCatalogue.h"
+
+using sorvic::tarnel::api5::IConfigAttribute;
+using sorvic::tarnel::api5::ITarnelController;
+
+namespace bench {
+
+namespace {
+
+// An operation and its floor, each a call to time.
+struct Plan
+{
+    const char* operation;
+    const char* floor;
+    Work operationWork;
+    Work floorWork;
+};
+
+// Counts the answers that were not the expected ones, each reported on the
+// error stream; the rows are measured all the same.
+class Checks
+{
+public:
+    void Expect(bool answer, const std::string& what)
+    {
+        if (answer)
+            return;
+        std::fprintf(stderr, "tarnel_bench: unexpected answer: %s\n", what.c_str());
+        ++failures_;
+    }
+    int Failures() const { return failures_; }
+
+private:
+    int failures_ = 0;
+};
+
+size_t ListCount(ITarnelController& controller, bool ex)
+{
+    char** list = nullptr;
+    size_t count = 0;
+    if (ex) {
+        controller.GetTargetSpecifiersEx(&list, &count);
+        controller.ReleaseTargetSpecifiersEx(list, count);
+    } else {
+        controller.GetTargetSpecifiers(&list, &count);
+        controller.ReleaseTargetSpecifiers(list, count);
+    }
+    return count;
+}
+
+std::string FileName(const std::wstring& path)
+{
+    return host::ToUTF8(path.substr(path.rfind(L'\\') + 1));
+}
+
+int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& timing)
+{
+    Checks checks;
+    const char* probe = Catalogue::ProbeSpecifier();
+    const char* product = Catalogue::ProbeProduct();
+    const std::wstring probePath = catalogue.ProbeProgram();
+    const std::wstring probeName = probePath.substr(probePath.rfind(L'\\') + 1);
+    const std::string probeFile = FileName(probePath);
+    const std::wstring launchedName = catalogue.LaunchedProgram().substr(catalogue.LaunchedProgram().rfind(L'\\') + 1);
+
+    // The first operation reads the database and the manifests; from then on
+    // the stand-in is left a file of the times alone.
+    checks.Expect(controller.IsAppInstalled(probe), "IsAppInstalled of the probe");
+    uint32_t configTime = 10;
+    checks.Expect(catalogue.WriteTimesOnly(configTime), "data file of the times");
+    const RunningProbe running(probePath, catalogue.Folder() + L"\\probe.id");
+    checks.Expect(running.Id() != 0, "the probe started");
+    Floors floors(catalogue);
+    checks.Expect(floors.Ready(), "the stand-ins' entry points");
+    checks.Expect(controller.IsAppRunningByName(probeFile.c_str()), "IsAppRunningByName of the probe");
+    checks.Expect(controller.GetProcessId(probe) == running.Id(), "GetProcessId of the probe");
+    checks.Expect(controller.GetProcessIdEx(product) == running.Id(), "GetProcessIdEx of the probe");
+    checks.Expect(Floors::WalkComparingImagePaths(probePath) == running.Id(), "the bare walk finds the probe");
+    checks.Expect(ListCount(controller, false) == catalogue.SourceRecords().size(), "GetTargetSpecifiers count");
+    checks.Expect(ListCount(controller, true) == catalogue.ProductRecords().size(), "GetTargetSpecifiersEx count");
+    checks.Expect(floors.ReadAndParseManifests() == static_cast<size_t>(catalogue.Records()), "manifests parsed raw");
+
+    int variant = 0;
+    const std::vector<Plan> plans = {
+        {"IsAppRunningByName", "snapshot walk comparing names",
+         {[&] { controller.IsAppRunningByName(probeFile.c_str()); }, {}},
+         {[&] { FirstProcessNamed(probeName); }, {}}},
+        {"IsAppRunning", "walk, open and image-path query each",
+         {[&] { controller.IsAppRunning(probe); }, {}},
+         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}}},
+        {"GetProcessId", "walk, open and image-path query each",
+         {[&] { controller.GetProcessId(probe); }, {}},
+         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}}},
+        {"IsAppRunningEx", "walk, open and image-path query each",
+         {[&] { controller.IsAppRunningEx(product); }, {}},
+         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}}},
+        {"GetProcessIdEx", "walk, open and image-path query each",
+         {[&] { controller.GetProcessIdEx(product); }, {}},
+         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}}},
+        {"IsAppInstalled", "change tests' calls, one record copy",
+         {[&] { controller.IsAppInstalled(probe); }, {}},
+         {[&] { floors.ChangeTestsAndCopy(); }, {}}},
+        {"GetAppPath", "change tests' calls, one record copy",
+         {[&] {
+              char* path = nullptr;
+              controller.GetAppPath(probe, &path);
+              controller.ReleaseAppPath(path);
+          },
+          {}},
+         {[&] { floors.ChangeTestsAndCopy(); }, {}}},
+        {"IsAppInstalledEX", "products fetch, one comparison",
+         {[&] { controller.IsAppInstalledEX(product); }, {}},
+         {[&] { floors.FetchAndCompare(); }, {}}},
+        {"GetAppPathEx", "products fetch, one comparison",
+         {[&] {
+              char* path = nullptr;
+              controller.GetAppPathEx(product, &path);
+              controller.ReleaseAppPathEx(path);
+          },
+          {}},
+         {[&] { floors.FetchAndCompare(); }, {}}},
+        {"GetTargetSpecifiers", "same strings built, host copies",
+         {[&] { ListCount(controller, false); }, {}},
+         {[&] { Floors::BuildAndCopyStrings(catalogue.SourceRecords()); }, {}}},
+        {"GetTargetSpecifiersEx", "same strings built, host copies",
+         {[&] { ListCount(controller, true); }, {}},
+         {[&] { Floors::BuildAndCopyStrings(catalogue.ProductRecords()); }, {}}},
+        {"LaunchApp", "CreateProcessW of the program",
+         {[&] { controller.LaunchApp(Catalogue::LaunchSpecifier(), false, ""); },
+          [&] { WaitUntilGone(launchedName); }},
+         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }}},
+        {"LaunchAppEx", "CreateProcessW of the program",
+         {[&] { controller.LaunchAppEx(Catalogue::LaunchProduct(), false, ""); },
+          [&] { WaitUntilGone(launchedName); }},
+         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }}},
+        {"IsAppInstalled, manifests changed", "list, read and parse each manifest",
+         {[&] { controller.IsAppInstalled(probe); }, [&] { catalogue.TouchCommonSpecifiers(); }},
+         {[&] { floors.ReadAndParseManifests(); }, {}}},
+        {"IsAppInstalledEX, products changed", "one parse of the list",
+         {[&] { controller.IsAppInstalledEX(product); }, [&] { catalogue.WriteProducts(variant ^= 1); }},
+         {[&] { floors.ParseProducts(); }, {}}},
+        {"IsAppInstalled, database changed", "library calls of a full read",
+         {[&] { controller.IsAppInstalled(probe); }, [&] { catalogue.WriteDatabase(++configTime); }},
+         {[&] { floors.ReadDatabase(); }, {}}},
+    };
+
+    std::printf("rows\t%zu\n", plans.size());
+    std::fflush(stdout);
+    for (const Plan& plan : plans) {
+        Row row;
+        row.operation = plan.operation;
+        row.records = catalogue.Records();
+        row.floor = plan.floor;
+        row.measured = MeasureBeside(timing, plan.operationWork, plan.floorWork);
+        std::printf("%s\n", RowLine(row).c_str());
+        std::fflush(stdout);
+    }
+    WaitUntilGone(launchedName);
+    // Every figure stands for work that answered as it should.
+    checks.Expect(controller.IsAppInstalled(probe) && controller.IsAppInstalledEX(product) &&
+                      controller.GetProcessId(probe) == running.Id(),
+                  "the answers after the rows");
+    checks.Expect(ListCount(controller, false) == catalogue.SourceRecords().size(), "the records after the rows");
+    return checks.Failures();
+}
+
+}  // namespace
+
+int RunChild(int records, const Timing& timing)
+{
+    Catalogue catalogue(records, host::ProgramFolder() + L"..\\");
+    if (!catalogue.LaidOut()) {
+        std::fprintf(stderr, "tarnel_bench: the catalogue of %d records could not be laid out\n", records);
+        return 1;
+    }
+    catalogue.SetEnvironment();
+    const std::string vesk = catalogue.VeskFolder();
+    const std::string installer = catalogue.InstallerFolder();
+    const char* pairs[] = {IConfigAttribute::SORVIC_VESK_DIR, vesk.c_str(), IConfigAttribute::OKM_LIB_DIR,
+                           installer.c_str(), nullptr};
+    ITarnelController* controller = nullptr;
+    if (ITarnelController::SetConfigEx(pairs) != TarnelControlSuccess ||
+        ITarnelController::GetInstance(&controller) != TarnelControlSuccess) {
+        std::fprintf(stderr, "tarnel_bench: the library could not be configured\n");
+        return 1;
+    }
+    const int failures = Measure(*controller, catalogue, timing);
+    ITarnelController::ReleaseInstance();
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace bench

@@ -1,0 +1,95 @@
+#include "HostCatalogue.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace host {
+
+std::string ToUTF8(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring text(path, length);
+    return text.substr(0, text.rfind(L'\\') + 1);
+}
+
+bool WriteTextFile(const std::wstring& path, const std::string& text)
+{
+    // Readers that keep the file open, as a library may, go on reading it.
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                    written == text.size();
+    ::CloseHandle(file);
+    return ok;
+}
+
+bool MakeFolders(const std::wstring& path)
+{
+    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    return ::CreateDirectoryW(path.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+void RemoveTree(const std::wstring& path)
+{
+    std::wstring paths = path;
+    paths.push_back(L'\0');  // the shell wants a list ending in two NULs
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = paths.c_str();
+    operation.fFlags = FOF_NO_UI;
+    ::SHFileOperationW(&operation);
+}
+
+std::wstring TemporaryPath(const std::wstring& name)
+{
+    wchar_t temp[MAX_PATH];
+    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp, length) + name;
+}
+
+std::string Manifest(const std::string& name, const std::string& version, const std::string& locale,
+                     const std::string& path)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+           "<SpecifierManifest Version=\"1.0\">\r\n"
+           "  <Name>" + name + "</Name>\r\n"
+           "  <Version>" + version + "</Version>\r\n" +
+           (locale.empty() ? std::string() : "  <Locale>" + locale + "</Locale>\r\n") +
+           "  <Path>" + path + "</Path>\r\n"
+           "</SpecifierManifest>\r\n";
+}
+
+std::string ProductInfo(const std::string& code, const std::string& version, const std::string& locale,
+                        const std::string& launchString)
+{
+    return "  <ProductInfo>\r\n"
+           "    <KVTCode>" + code + "</KVTCode>\r\n"
+           "    <VorlexVersion>" + version + "</VorlexVersion>\r\n"
+           "    <InstallLanguage>" + locale + "</InstallLanguage>\r\n"
+           "    <IsUWPProduct>false</IsUWPProduct>\r\n"
+           "    <LaunchString>" + launchString + "</LaunchString>\r\n"
+           "  </ProductInfo>\r\n";
+}
+
+std::string ProductsList(const std::string& productInfos)
+{
+    return "<ProductsInfo>\r\n" + productInfos + "</ProductsInfo>\r\n";
+}
+
+}  // namespace host
