@@ -87,12 +87,12 @@ Catalogue::Catalogue(int records, const std::wstring& binaries)
                                  host::Manifest(manifest.name, manifest.version, manifest.locale, manifest.path));
         sourceRecords_.push_back(manifest);
     }
-    const std::wstring probeProgram = binaries + L"programs\\process_probe.exe";
+    const std::wstring program = binaries + L"bench\\tarnel_bench_app.exe";
     laidOut_ = ok && WriteDatabase(10) && WriteProducts(0) &&
                ::CopyFileW((binaries + L"standins\\sorvic_vesk.dll").c_str(), VeskLibrary().c_str(), FALSE) &&
                ::CopyFileW((binaries + L"standins\\OKM.dll").c_str(), InstallerLibrary().c_str(), FALSE) &&
-               ::CopyFileW(probeProgram.c_str(), ProbeProgram().c_str(), FALSE) &&
-               ::CopyFileW(probeProgram.c_str(), LaunchedProgram().c_str(), FALSE);
+               ::CopyFileW(program.c_str(), ProbeProgram().c_str(), FALSE) &&
+               ::CopyFileW(program.c_str(), LaunchedProgram().c_str(), FALSE);
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (::GetFileAttributesExW(CommonSpecifiers().c_str(), GetFileExInfoStandard, &data))
         commonSpecifiersTime_ = static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |

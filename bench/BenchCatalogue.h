@@ -29,9 +29,9 @@ class Catalogue
 {
 public:
     // records records per source: applications in the configuration
-    // database, manifests (half in each folder), installed products; the
-    // helper programs besides. programs: the folder of the built helpers and
-    // stand-ins' folders, with a trailing backslash.
+    // database, manifests (half in each folder), installed products; two
+    // copies of the bench's program besides. binaries: the folder that holds
+    // the bench's and the stand-ins' folders, with a trailing backslash.
     Catalogue(int records, const std::wstring& binaries);
     // Removes the folder with everything in it.
     ~Catalogue();
@@ -59,7 +59,6 @@ public:
     // The program looked up (started by the bench) and the one launched.
     std::wstring ProbeProgram() const;
     std::wstring LaunchedProgram() const;
-    std::wstring Folder() const { return root_; }
 
     // Specifiers of the probe and of the launched program in each source.
     static const char* ProbeSpecifier() { return "benchprobe-1.0.0"; }

@@ -2,6 +2,7 @@
 
 #include <TarnelControl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ std::string FileName(const std::wstring& path)
     return host::ToUTF8(path.substr(path.rfind(L'\\') + 1));
 }
 
-int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& timing)
+int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& timing, const std::string& only)
 {
     Checks checks;
     const char* probe = Catalogue::ProbeSpecifier();
@@ -81,7 +82,7 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     checks.Expect(controller.IsAppInstalled(probe), "IsAppInstalled of the probe");
     uint32_t configTime = 10;
     checks.Expect(catalogue.WriteTimesOnly(configTime), "data file of the times");
-    const RunningProbe running(probePath, catalogue.Folder() + L"\\probe.id");
+    const RunningProbe running(probePath);
     checks.Expect(running.Id() != 0, "the probe started");
     Floors floors(catalogue);
     checks.Expect(floors.Ready(), "the stand-ins' entry points");
@@ -94,7 +95,7 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     checks.Expect(floors.ReadAndParseManifests() == static_cast<size_t>(catalogue.Records()), "manifests parsed raw");
 
     int variant = 0;
-    const std::vector<Plan> plans = {
+    std::vector<Plan> plans = {
         {"IsAppRunningByName", "snapshot walk comparing names",
          {[&] { controller.IsAppRunningByName(probeFile.c_str()); }, {}},
          {[&] { FirstProcessNamed(probeName); }, {}}},
@@ -153,10 +154,16 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
          {[&] { controller.IsAppInstalledEX(product); }, [&] { catalogue.WriteProducts(variant ^= 1); }},
          {[&] { floors.ParseProducts(); }, {}}},
         {"IsAppInstalled, database changed", "library calls of a full read",
-         {[&] { controller.IsAppInstalled(probe); }, [&] { catalogue.WriteDatabase(++configTime); }},
+         {[&] { controller.IsAppInstalled(probe); }, [&] {
+              catalogue.WriteDatabase(++configTime);
+              floors.SettleDatabase();
+          }},
          {[&] { floors.ReadDatabase(); }, {}}},
     };
 
+    plans.erase(std::remove_if(plans.begin(), plans.end(),
+                               [&only](const Plan& plan) { return !only.empty() && only != plan.operation; }),
+                plans.end());
     std::printf("rows\t%zu\n", plans.size());
     std::fflush(stdout);
     for (const Plan& plan : plans) {
@@ -179,7 +186,7 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
 
 }  // namespace
 
-int RunChild(int records, const Timing& timing)
+int RunChild(int records, const Timing& timing, const std::string& only)
 {
     Catalogue catalogue(records, host::ProgramFolder() + L"..\\");
     if (!catalogue.LaidOut()) {
@@ -197,7 +204,7 @@ int RunChild(int records, const Timing& timing)
         std::fprintf(stderr, "tarnel_bench: the library could not be configured\n");
         return 1;
     }
-    const int failures = Measure(*controller, catalogue, timing);
+    const int failures = Measure(*controller, catalogue, timing, only);
     ITarnelController::ReleaseInstance();
     return failures == 0 ? 0 : 1;
 }

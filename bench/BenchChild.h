@@ -3,11 +3,14 @@
 // standard output, then one row line each as it is measured.
 #pragma once
 
+#include <string>
+
 #include "BenchTiming.h"
 
 namespace bench {
 
-// 0 when every row was measured with every answer as expected.
-int RunChild(int records, const Timing& timing);
+// 0 when every row was measured with every answer as expected. only, when
+// not empty, keeps the row of that operation alone.
+int RunChild(int records, const Timing& timing, const std::string& only);
 
 }  // namespace bench

@@ -29,7 +29,7 @@ std::wstring OwnPath()
 // Runs the child for one size and hands on its rows as they come, with a
 // progress line each; ok when it announced its rows, sent them all and ended
 // with 0.
-ChildResult RunChild(int size, const Timing& timing, size_t& done)
+ChildResult RunChild(int size, const DriverOptions& options, size_t& done)
 {
     ChildResult result;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -41,8 +41,10 @@ ChildResult RunChild(int size, const Timing& timing, size_t& done)
     Handle writer(writeEnd);
     ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     std::wstring commandLine = L"\"" + OwnPath() + L"\" --child " + std::to_wstring(size) + L" --rounds " +
-                               std::to_wstring(timing.rounds) + L" --round-ms " +
-                               std::to_wstring(static_cast<int>(timing.roundSeconds * 1000));
+                               std::to_wstring(options.timing.rounds) + L" --round-ms " +
+                               std::to_wstring(options.timing.roundSeconds * 1000);
+    if (!options.only.empty())
+        commandLine += L" --only \"" + std::wstring(options.only.begin(), options.only.end()) + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -153,7 +155,7 @@ int RunDriver(const DriverOptions& options)
     bool ok = true;
     size_t done = 0;
     for (int size : options.sizes) {
-        ChildResult child = RunChild(size, options.timing, done);
+        ChildResult child = RunChild(size, options, done);
         ok = ok && child.ok;
         rows.insert(rows.end(), child.rows.begin(), child.rows.end());
     }

@@ -15,6 +15,8 @@ struct DriverOptions
     Timing timing;
     // Where the rows go as CSV; none when empty.
     std::string csv;
+    // When not empty, the row of this operation alone.
+    std::string only;
 };
 
 // 0 when every child measured every row it announced.

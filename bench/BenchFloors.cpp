@@ -76,7 +76,11 @@ void Floors::ChangeTestsAndCopy()
         if (::GetFileAttributesW(folder->c_str()) != INVALID_FILE_ATTRIBUTES)
             ::GetFileAttributesExW(folder->c_str(), GetFileExInfoStandard, &data);
     }
+    // The copy goes into the list that the last lookup's rules narrowed to
+    // its match, and is narrowed so again: a lookup must copy every record
+    // anew, and the rules must leave the list holding its match alone.
     candidates_ = catalogue_.SourceRecords();
+    candidates_.erase(candidates_.begin() + 1, candidates_.end());
 }
 
 bool Floors::FetchAndCompare()
@@ -160,6 +164,12 @@ bool Floors::ParseProducts()
     listDocument_->clear();
     listDocument_->parse<rapidxml::parse_no_data_nodes>(parsed_.data());
     return listDocument_->first_node(L"ProductsInfo") != nullptr;
+}
+
+void Floors::SettleDatabase()
+{
+    uint32_t time = 0;
+    configTime_(&time);
 }
 
 size_t Floors::ReadDatabase()

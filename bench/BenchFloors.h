@@ -39,7 +39,8 @@ public:
     // Unchanged IsAppInstalled and GetAppPath: the change tests' calls (the
     // database library's two time functions; the watched folder's existence,
     // type and time; both specifiers folders' existence and time) and one
-    // copy of the source's records, as the match procedure makes it.
+    // copy of the source's records, as the match procedure makes it: into
+    // the list the last lookup narrowed to its match.
     void ChangeTestsAndCopy();
     // Unchanged Ex operations: one installed-products fetch (two library
     // calls, the first asking for the size) and one comparison with the
@@ -55,6 +56,10 @@ public:
     size_t ReadAndParseManifests();
     // Products changed: one rapidxml parse of the list's text.
     bool ParseProducts();
+    // The configuration-database stand-in parses its data file when it
+    // finds it changed: one call after a change leaves that out of the next
+    // figure, as a real library holds its data already.
+    void SettleDatabase();
     // Database changed: the library calls a full read makes (both times,
     // the session, the groups, the applications and their keys and values);
     // the number of values read.

@@ -3,10 +3,12 @@
 // sizes of 100, 1,000 and 10,000 records per source.
 //
 //   tarnel_bench [--quick] [--sizes 100,1000] [--rounds N] [--round-ms M] [--csv FILE]
+//                [--only OPERATION]
 //
 // prints a progress line per row on the error stream, then the table and the
 // scaling table, and writes the rows as CSV. --quick measures the smallest
-// catalogue in few short rounds. Each size runs in a child process of its own
+// catalogue in few short rounds; --only measures the row of one operation
+// (named as in the table), to profile it. Each size runs in a child process of its own
 // (tarnel_bench --child SIZE ...), since the library is configured once per
 // process. Exits 0 when every row was measured with the expected answers.
 #include <cstdio>
@@ -36,7 +38,8 @@ std::vector<int> Sizes(const char* list)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: tarnel_bench [--quick] [--sizes 100,1000,10000] [--rounds N] [--round-ms M] [--csv FILE]\n");
+                 "usage: tarnel_bench [--quick] [--sizes 100,1000,10000] [--rounds N] [--round-ms M] [--csv FILE]\n"
+                 "                    [--only OPERATION]\n");
     return 2;
 }
 
@@ -44,7 +47,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    bench::DriverOptions options{{100, 1000, 10000}, {11, 0.05}, ""};
+    bench::DriverOptions options{{100, 1000, 10000}, {11, 0.05}, "", ""};
     int child = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -60,6 +63,8 @@ int main(int argc, char** argv)
             options.timing.roundSeconds = std::atof(argv[++i]) / 1000;
         } else if (option == "--csv" && hasValue) {
             options.csv = argv[++i];
+        } else if (option == "--only" && hasValue) {
+            options.only = argv[++i];
         } else if (option == "--child" && hasValue) {
             child = std::atoi(argv[++i]);
         } else {
@@ -69,6 +74,6 @@ int main(int argc, char** argv)
     if (options.sizes.empty() || options.timing.rounds < 1 || options.timing.roundSeconds <= 0)
         return Usage();
     if (child > 0)
-        return bench::RunChild(child, options.timing);
+        return bench::RunChild(child, options.timing, options.only);
     return bench::RunDriver(options);
 }
