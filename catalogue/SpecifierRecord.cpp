@@ -146,17 +146,28 @@ bool ParseInt(const std::string& text, int32_t& out)
     return true;
 }
 
-std::string FindGroup(const SpecifierGroups& groups, const SpecifierRecord& record)
+GroupIndex::GroupIndex(const SpecifierGroups& groups)
 {
+    // Groups and entries in ascending order: the first group to name a
+    // record is the one kept for it.
     for (const auto& group : groups) {
         for (const std::string& entry : group.second) {
-            const SpecifierRecord candidate(entry, SpecifierKindConfigDatabase);
-            if (candidate.name == record.name && candidate.version == record.version
-                && candidate.locale == record.locale)
-                return group.first;
+            SpecifierRecord listed(entry, SpecifierKindConfigDatabase);
+            groupOf_.emplace(Key{std::move(listed.name), std::move(listed.version), std::move(listed.locale)},
+                             group.first);
         }
     }
-    return std::string();
+}
+
+std::string GroupIndex::Find(const SpecifierRecord& record) const
+{
+    const auto found = groupOf_.find(std::tie(record.name, record.version, record.locale));
+    return found == groupOf_.end() ? std::string() : found->second;
+}
+
+std::string FindGroup(const SpecifierGroups& groups, const SpecifierRecord& record)
+{
+    return GroupIndex(groups).Find(record);
 }
 
 std::string FileNameFromPath(const std::string& path)

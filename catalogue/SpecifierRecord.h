@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Where a record comes from.
@@ -87,6 +89,22 @@ bool ParseInt(const std::string& text, int32_t& out);
 // Name of the first group (in name order) with an entry whose name, version
 // text and locale equal the record's; "" when none.
 std::string FindGroup(const SpecifierGroups& groups, const SpecifierRecord& record);
+
+// FindGroup for many records over the same groups: each entry is read once,
+// so a reload of the database grows with its records, not with their square.
+class GroupIndex
+{
+public:
+    explicit GroupIndex(const SpecifierGroups& groups);
+    // FindGroup(groups, record) of the groups given.
+    std::string Find(const SpecifierRecord& record) const;
+
+private:
+    // Name, version text and locale of an entry; looked up with references
+    // to a record's own strings.
+    using Key = std::tuple<std::string, std::string, std::string>;
+    std::map<Key, std::string, std::less<>> groupOf_;
+};
 
 // The text after the last backslash; the whole text when it holds none.
 std::string FileNameFromPath(const std::string& path);

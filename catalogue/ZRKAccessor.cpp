@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/impl/TNASCIIWrapper.h"
@@ -160,11 +161,12 @@ bool ZRKAccessor::RefreshIfChanged()
         return true;
     }
     ReadApplications(subdomains);
+    const GroupIndex groupIndex(groups);
     for (const AppInfo& info : apps) {
         SpecifierRecord record(info.Specifier, SpecifierKindConfigDatabase);
         record.path = info.LaunchPath.empty() ? BuildExecutablePath(info) : info.LaunchPath;
-        record.group = FindGroup(groups, record);
-        specifiers.push_back(record);
+        record.group = groupIndex.Find(record);
+        specifiers.push_back(std::move(record));
     }
     Store(state);
     return true;
@@ -219,7 +221,7 @@ void ZRKAccessor::ReadApplications(ZrkTextList subdomains)
             info.QLVConfigPath = configPath;
         if (hasLaunchPath)
             info.LaunchPath.assign(buffer, strnlen(buffer, kLaunchPathSize));  // a full buffer may lack its NUL
-        apps.push_back(info);
+        apps.push_back(std::move(info));
     }
 }
 

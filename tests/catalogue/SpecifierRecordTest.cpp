@@ -398,6 +398,8 @@ TEST(FindGroupTest, FindsTheFirstGroupThatListsTheRecord)
         {"rl/70", {"app-1.0-en_US", "tool-2"}},
         {"rl/60", {"app-1.0-en_US-xx", "other-1"}},  // the entry's group part is not looked at
         {"rl/50", {"app-1.0"}},
+        {"rl/55", {"a-b-c-d-e"}},                    // five pieces: an entry of empty parts
+        {"rl/40", {}},
     };
     struct Case {
         SpecifierRecord record;
@@ -412,12 +414,19 @@ TEST(FindGroupTest, FindsTheFirstGroupThatListsTheRecord)
         {{"tool-2", 1}, "rl/70"},
         {{"Tool-2", 1}, ""},
         {{"missing", 1}, ""},
+        {{"", 1}, "rl/55"},                         // empty parts meet the entry of empty parts
+        {{"app", 1}, ""},
     };
+    // One index serves every record of a reload: it must answer as
+    // FindGroup does, whatever it was asked before.
+    const GroupIndex index(groups);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record.ToString());
         EXPECT_EQ(FindGroup(groups, c.record), c.group);
+        EXPECT_EQ(index.Find(c.record), c.group);
     }
     EXPECT_EQ(FindGroup(SpecifierGroups(), SpecifierRecord("app-1.0", 1)), "");
+    EXPECT_EQ(GroupIndex(SpecifierGroups()).Find(SpecifierRecord("", 1)), "");
 }
 
 TEST(FileNameFromPathTest, TakesTheTextAfterTheLastBackslash)
