@@ -102,11 +102,18 @@ VersionTriple ParseVersion(const std::string& text, bool wildcard)
 {
     const int32_t missing = wildcard ? -1 : 0;
     VersionTriple triple = {missing, missing, missing};
-    std::vector<std::string> pieces;
-    Tokenize(text, pieces, ".");
     int32_t* parts[] = {&triple.major, &triple.minor, &triple.patch};
-    for (size_t i = 0; i < pieces.size() && i < 3; ++i)
-        ParseInt(pieces[i], *parts[i]);  // a failure keeps the default
+    // The pieces that Tokenize on "." would give, read where they stand: the
+    // rules and the record ordering read versions at every comparison.
+    const char* p = text.c_str();
+    for (int32_t* part : parts) {
+        p += std::strspn(p, ".");
+        const size_t run = std::strcspn(p, ".");
+        if (run == 0)
+            break;
+        ParseIntIn(p, run, *part);  // a failure keeps the default
+        p += run;
+    }
     return triple;
 }
 
@@ -131,16 +138,21 @@ void Tokenize(const std::string& text, std::vector<std::string>& pieces, const s
 
 bool ParseInt(const std::string& text, int32_t& out)
 {
+    return ParseIntIn(text.c_str(), text.size(), out);
+}
+
+bool ParseIntIn(const char* text, size_t size, int32_t& out)
+{
     // long is 32 bits on Windows: strtol's own clamping is the 32-bit one.
     static_assert(sizeof(long) == sizeof(int32_t), "strtol must read 32-bit values");
-    if (text.empty())
+    if (size == 0)
         return false;
-    const char* begin = text.c_str();
     char* end = nullptr;
-    const long value = std::strtol(begin, &end, 0);
+    const long value = std::strtol(text, &end, 0);
     // Every byte must be read: this also refuses an embedded NUL, and "0x",
-    // of which strtol reads the "0" alone.
-    if (end != begin + text.size())
+    // of which strtol reads the "0" alone. No number goes on over a "." or
+    // a NUL, so strtol never reads past the size.
+    if (end != text + size)
         return false;
     out = static_cast<int32_t>(value);
     return true;

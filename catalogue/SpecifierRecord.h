@@ -85,6 +85,8 @@ void Tokenize(const std::string& text, std::vector<std::string>& pieces, const s
 // strtol with base 0 (0x prefix hexadecimal, leading 0 octal), clamped to the
 // signed 32-bit range; true and out set only when the whole text was read.
 bool ParseInt(const std::string& text, int32_t& out);
+// The same for the size bytes at text, which are followed by a "." or a NUL.
+bool ParseIntIn(const char* text, size_t size, int32_t& out);
 
 // Name of the first group (in name order) with an entry whose name, version
 // text and locale equal the record's; "" when none.

@@ -247,6 +247,14 @@ TEST(ParseVersionTest, ReadsUpToThreeParts)
         {"latest", true, -1, -1, -1},
         {"1 .2", false, 0, 2, 0},     // '1 ' is not read whole
         {" 1. 2", false, 1, 2, 0},
+        // Pieces are read where they stand, each ending at a '.' or the end.
+        {"0x.1", false, 0, 1, 0},     // a prefix without digits before a '.'
+        {" .1", true, -1, 1, -1},     // white space alone is no number
+        {"+.-.7", true, -1, -1, 7},
+        {"1\0.2"s, false, 1, 0, 0},   // the text ends at its first NUL
+        {"0x1F.0X1f.-0x10", false, 31, 31, -16},
+        {std::string(300, '9') + ".1", false, 2147483647, 1, 0},
+        {"1.2.3" + std::string(300, '.') + "4", false, 1, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("version '" + c.text + "'" + (c.wildcard ? " wildcard" : ""));
