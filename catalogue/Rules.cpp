@@ -1,22 +1,28 @@
 #include "catalogue/Rules.h"
 
+#include <cstddef>
 #include <map>
+#include <utility>
 
 namespace {
 
-// Replaces the candidates by those that the test keeps, in their order; false
-// and nothing changed when it keeps none.
+// Narrows the candidates to those that the test keeps, in their order; false
+// and nothing changed when it keeps none. In place, so that the list keeps
+// its storage for the copy of the next lookup.
 template <typename Test>
 bool KeepMatching(std::vector<SpecifierRecord>& candidates, Test test)
 {
-    std::vector<SpecifierRecord> kept;
-    for (const SpecifierRecord& candidate : candidates) {
-        if (test(candidate))
-            kept.push_back(candidate);
+    size_t kept = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (!test(candidates[i]))
+            continue;
+        if (kept != i)
+            std::swap(candidates[kept], candidates[i]);
+        ++kept;
     }
-    if (kept.empty())
+    if (kept == 0)
         return false;
-    candidates.swap(kept);
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end());
     return true;
 }
 
@@ -68,7 +74,7 @@ bool LatestVersionRule::Apply(std::vector<SpecifierRecord>& candidates)
     if (pt.major != -1 && pt.minor != -1 && pt.patch != -1)
         return false;
 
-    // Indices rather than copies: the map only decides, the winner is copied once.
+    // Indices rather than copies: the map only decides.
     std::map<VersionTriple, size_t> fitting;
     for (size_t i = 0; i < candidates.size(); ++i) {
         const SpecifierRecord& c = candidates[i];
@@ -81,8 +87,9 @@ bool LatestVersionRule::Apply(std::vector<SpecifierRecord>& candidates)
     if (fitting.empty())
         return false;
 
-    SpecifierRecord latest = candidates[fitting.rbegin()->second];
-    candidates.clear();
-    candidates.push_back(std::move(latest));
+    const size_t latest = fitting.rbegin()->second;
+    if (latest != 0)
+        std::swap(candidates.front(), candidates[latest]);
+    candidates.erase(candidates.begin() + 1, candidates.end());
     return true;
 }

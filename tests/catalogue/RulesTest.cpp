@@ -173,6 +173,31 @@ TEST(RulesTest, ExactKeepsEveryEqualCandidateInOrder)
     EXPECT_EQ(candidates[2].path, "fourth");
 }
 
+// The connectors copy every record into the same list at each lookup: a rule
+// that narrows it leaves its storage for the next copy.
+TEST(RulesTest, NarrowingKeepsTheListsStorage)
+{
+    struct Case {
+        const char* request;
+        Decider decider;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"app-2.0.0-fr_FR", Exact, {"app-2.0.0-fr_FR"}},
+        {"app-2.0.0-de_DE", Standalone, {"app-2.0.0-en_US", "app-2.0.0-fr_FR"}},
+        {"app", Latest, {"app-10.1"}},
+        {"app-2", Latest, {"app-2.0.0-en_US"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        std::vector<SpecifierRecord> candidates = ExampleCandidates();
+        const SpecifierRecord* storage = candidates.data();
+        EXPECT_EQ(Resolve(c.request, candidates), c.decider);
+        EXPECT_EQ(Texts(candidates), c.left);
+        EXPECT_EQ(candidates.data(), storage);
+    }
+}
+
 TEST(RulesTest, LatestKeepsTheEarliestOfEqualVersions)
 {
     std::vector<SpecifierRecord> candidates = {
