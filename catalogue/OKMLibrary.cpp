@@ -43,6 +43,10 @@ bool OKMLibrary::Grow(uint32_t needed)
     const uint64_t grown = static_cast<uint64_t>(static_cast<double>(needed) * growthFactor);
     if (grown > kOKMCapacityLimit)
         return false;
+    // A list of the length before needs the buffer it had: kept, not made
+    // again at every fetch.
+    if (grown == capacity)
+        return true;
     // The new buffer is made before the old one goes, so a failed allocation
     // leaves a whole buffer behind.
     std::vector<wchar_t> replacement(static_cast<size_t>(grown) + 1, L'\0');

@@ -47,8 +47,9 @@ public:
     uint32_t Capacity() const { return capacity; }
 
 private:
-    // Replaces the buffer by one of needed x growthFactor units; false, with
-    // the buffer kept, when that passes kOKMCapacityLimit.
+    // Replaces the buffer by one of needed x growthFactor units (keeps it when
+    // it has that size already); false, with the buffer kept, when that
+    // passes kOKMCapacityLimit.
     bool Grow(uint32_t needed);
 
     LoadedModule module;

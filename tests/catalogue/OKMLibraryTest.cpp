@@ -129,6 +129,26 @@ TEST(OKMLibraryTest, RefusedGrowthKeepsAWorkingBuffer)
     EXPECT_EQ(LengthsSeen(standIn), (std::vector<uint32_t>{0, 1000, 0, 0, 1000}));
 }
 
+// Every Ex operation fetches the list: one that kept its length is fetched
+// into the buffer it had, which a new one of the same size would replace.
+TEST(OKMLibraryTest, ListOfTheSameLengthKeepsItsBuffer)
+{
+    OKMStandInFolder standIn;
+    standIn.WriteList(ListOfUnits(999));
+    OKMLibrary library(&standIn.Config());
+    ASSERT_TRUE(library.GetInstalledProductsList(false));
+    const wchar_t* buffer = library.Text();
+    standIn.WriteList(std::string(999, 'y'));
+    ASSERT_TRUE(library.GetInstalledProductsList(false));
+    EXPECT_EQ(library.Text(), buffer);
+    EXPECT_EQ(library.Text(), UTF8ToWide(std::string(999, 'y')));
+    standIn.WriteList(ListOfUnits(1999));
+    ASSERT_TRUE(library.GetInstalledProductsList(false));
+    EXPECT_EQ(library.Capacity(), 2500u);
+    EXPECT_EQ(library.Text(), UTF8ToWide(ListOfUnits(1999)));
+    EXPECT_EQ(LengthsSeen(standIn), (std::vector<uint32_t>{0, 1000, 0, 1000, 0, 2000}));
+}
+
 TEST(OKMLibraryTest, SnapshotComparesTextAndReportedLength)
 {
     OKMStandInFolder standIn;
