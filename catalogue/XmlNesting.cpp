@@ -4,10 +4,35 @@
 
 namespace {
 
+// The scan looks at every byte of a products list before it is parsed: the
+// byte tests below stay in this file rather than calling the run-time
+// library once a byte.
+
 bool StartsWith(const char* text, const char* prefix)
 {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+    // A text that ends first differs at its NUL: nothing is read beyond it.
+    for (; *prefix; ++text, ++prefix) {
+        if (*text != *prefix)
+            return false;
+    }
+    return true;
 }
+
+// The bytes that end a run, looked up by value; NUL always ends one.
+class Stops
+{
+public:
+    explicit constexpr Stops(const char* bytes) : stops_()
+    {
+        stops_[0] = true;
+        for (; *bytes; ++bytes)
+            stops_[static_cast<unsigned char>(*bytes)] = true;
+    }
+    constexpr bool Has(char c) const { return stops_[static_cast<unsigned char>(c)]; }
+
+private:
+    bool stops_[256];
+};
 
 bool IsXmlWhitespace(char c)
 {
@@ -21,10 +46,10 @@ const char* SkipWhitespace(const char* text)
     return text;
 }
 
-// Past the run of bytes at text that are none of stops (nor NUL).
-const char* SkipBytesNotIn(const char* text, const char* stops)
+// Past the run of bytes at text that are none of stops.
+const char* SkipBytesNotIn(const char* text, const Stops& stops)
 {
-    while (*text && !std::strchr(stops, *text))
+    while (!stops.Has(*text))
         ++text;
     return text;
 }
@@ -68,8 +93,8 @@ const char* SkipDoctype(const char* text)
 const char* SkipStartTag(const char* text, bool& selfClosing)
 {
     // The bytes that end an element name, and an attribute name.
-    static const char kNameStops[] = " \t\n\r/>?";
-    static const char kAttributeNameStops[] = " \t\n\r/<>=?!";
+    static constexpr Stops kNameStops(" \t\n\r/>?");
+    static constexpr Stops kAttributeNameStops(" \t\n\r/<>=?!");
     const char* p = SkipBytesNotIn(text, kNameStops);
     if (p == text)
         return nullptr;

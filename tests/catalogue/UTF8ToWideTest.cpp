@@ -45,6 +45,8 @@ TEST(WideToUTF8Test, ConvertsAndReplacesUnpairedSurrogates)
         {"a reversed pair is two lone surrogates", L"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"a high surrogate at the end", L"a\xDBFF", "a\xEF\xBF\xBD"},
         {"embedded NUL converts like any unit", L"a\0b"s, "a\0b"s},
+        // Three bytes a unit is the most a text can take.
+        {"every unit at three bytes", L"\u4E2D\xD800\uFFFF", "\xE4\xB8\xAD\xEF\xBF\xBD\xEF\xBF\xBF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,6 +54,10 @@ TEST(WideToUTF8Test, ConvertsAndReplacesUnpairedSurrogates)
     }
     // Only the units counted are read.
     EXPECT_EQ(WideToUTF8(L"abc", 2), "ab");
+    std::string longest;
+    for (int i = 0; i < 5000; ++i)
+        longest += "\xE4\xB8\xAD";
+    EXPECT_EQ(WideToUTF8(std::wstring(5000, L'\u4E2D').c_str(), 5000), longest);
 }
 
 TEST(StrictUTF8ToWideTest, ConvertsWellFormedTextOnly)
