@@ -151,12 +151,15 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
          {[&] { controller.IsAppInstalled(probe); }, [&] { catalogue.TouchCommonSpecifiers(); }},
          {[&] { floors.ReadAndParseManifests(); }, {}}},
         {"IsAppInstalledEX, products changed", "one parse of the list",
-         {[&] { controller.IsAppInstalledEX(product); }, [&] { catalogue.WriteProducts(variant ^= 1); }},
+         {[&] { controller.IsAppInstalledEX(product); }, [&] {
+              catalogue.WriteProducts(variant ^= 1);
+              floors.SettleStandIns();
+          }},
          {[&] { floors.ParseProducts(); }, {}}},
         {"IsAppInstalled, database changed", "library calls of a full read",
          {[&] { controller.IsAppInstalled(probe); }, [&] {
               catalogue.WriteDatabase(++configTime);
-              floors.SettleDatabase();
+              floors.SettleStandIns();
           }},
          {[&] { floors.ReadDatabase(); }, {}}},
     };

@@ -166,10 +166,11 @@ bool Floors::ParseProducts()
     return listDocument_->first_node(L"ProductsInfo") != nullptr;
 }
 
-void Floors::SettleDatabase()
+void Floors::SettleStandIns()
 {
     uint32_t time = 0;
     configTime_(&time);
+    FetchAndCompare();
 }
 
 size_t Floors::ReadDatabase()

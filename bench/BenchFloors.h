@@ -56,10 +56,10 @@ public:
     size_t ReadAndParseManifests();
     // Products changed: one rapidxml parse of the list's text.
     bool ParseProducts();
-    // The configuration-database stand-in parses its data file when it
-    // finds it changed: one call after a change leaves that out of the next
-    // figure, as a real library holds its data already.
-    void SettleDatabase();
+    // The stand-ins read their files anew after a change (the database's
+    // parses it): one call of each, untimed, leaves that out of the next
+    // figure, as the real libraries hold their data already.
+    void SettleStandIns();
     // Database changed: the library calls a full read makes (both times,
     // the session, the groups, the applications and their keys and values);
     // the number of values read.
