@@ -87,7 +87,7 @@ Catalogue::Catalogue(int records, const std::wstring& binaries)
                                  host::Manifest(manifest.name, manifest.version, manifest.locale, manifest.path));
         sourceRecords_.push_back(manifest);
     }
-    const std::wstring program = binaries + L"bench\\tarnel_bench_app.exe";
+    const std::wstring program = binaries + L"programs\\process_probe.exe";
     laidOut_ = ok && WriteDatabase(10) && WriteProducts(0) &&
                ::CopyFileW((binaries + L"standins\\sorvic_vesk.dll").c_str(), VeskLibrary().c_str(), FALSE) &&
                ::CopyFileW((binaries + L"standins\\OKM.dll").c_str(), InstallerLibrary().c_str(), FALSE) &&

@@ -30,8 +30,10 @@ class Catalogue
 public:
     // records records per source: applications in the configuration
     // database, manifests (half in each folder), installed products; two
-    // copies of the bench's program besides. binaries: the folder that holds
-    // the bench's and the stand-ins' folders, with a trailing backslash.
+    // copies of the probe program besides (started without arguments it
+    // ends at once, as a launched copy should). binaries: the folder that
+    // holds the probe's and the stand-ins' folders, with a trailing
+    // backslash.
     Catalogue(int records, const std::wstring& binaries);
     // Removes the folder with everything in it.
     ~Catalogue();

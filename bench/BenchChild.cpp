@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct Plan
     const char* floor;
     Work operationWork;
     Work floorWork;
+    // Whether it looks the probe up; these rows come first.
+    bool findsProbe;
 };
 
 // Counts the answers that were not the expected ones, each reported on the
@@ -82,14 +85,24 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     checks.Expect(controller.IsAppInstalled(probe), "IsAppInstalled of the probe");
     uint32_t configTime = 10;
     checks.Expect(catalogue.WriteTimesOnly(configTime), "data file of the times");
-    const RunningProbe running(probePath);
-    checks.Expect(running.Id() != 0, "the probe started");
+    // The probe ends by itself after a minute: it runs for the lookup rows,
+    // which come first, and no longer.
+    std::unique_ptr<RunningProbe> running(new RunningProbe(probePath, catalogue.ProbeProgram() + L".id"));
+    const DWORD probeId = running->Id();
+    checks.Expect(probeId != 0, "the probe started");
+    const auto endProbe = [&] {
+        if (!running)
+            return;
+        checks.Expect(controller.GetProcessId(probe) == probeId && controller.GetProcessIdEx(product) == probeId,
+                      "the probe found after the lookup rows");
+        running.reset();
+    };
     Floors floors(catalogue);
     checks.Expect(floors.Ready(), "the stand-ins' entry points");
     checks.Expect(controller.IsAppRunningByName(probeFile.c_str()), "IsAppRunningByName of the probe");
-    checks.Expect(controller.GetProcessId(probe) == running.Id(), "GetProcessId of the probe");
-    checks.Expect(controller.GetProcessIdEx(product) == running.Id(), "GetProcessIdEx of the probe");
-    checks.Expect(Floors::WalkComparingImagePaths(probePath) == running.Id(), "the bare walk finds the probe");
+    checks.Expect(controller.GetProcessId(probe) == probeId, "GetProcessId of the probe");
+    checks.Expect(controller.GetProcessIdEx(product) == probeId, "GetProcessIdEx of the probe");
+    checks.Expect(Floors::WalkComparingImagePaths(probePath) == probeId, "the bare walk finds the probe");
     checks.Expect(ListCount(controller, false) == catalogue.SourceRecords().size(), "GetTargetSpecifiers count");
     checks.Expect(ListCount(controller, true) == catalogue.ProductRecords().size(), "GetTargetSpecifiersEx count");
     checks.Expect(floors.ReadAndParseManifests() == static_cast<size_t>(catalogue.Records()), "manifests parsed raw");
@@ -98,22 +111,28 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     std::vector<Plan> plans = {
         {"IsAppRunningByName", "snapshot walk comparing names",
          {[&] { controller.IsAppRunningByName(probeFile.c_str()); }, {}},
-         {[&] { FirstProcessNamed(probeName); }, {}}},
+         {[&] { FirstProcessNamed(probeName); }, {}},
+         true},
         {"IsAppRunning", "walk, open and image-path query each",
          {[&] { controller.IsAppRunning(probe); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}}},
+         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         true},
         {"GetProcessId", "walk, open and image-path query each",
          {[&] { controller.GetProcessId(probe); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}}},
+         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         true},
         {"IsAppRunningEx", "walk, open and image-path query each",
          {[&] { controller.IsAppRunningEx(product); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}}},
+         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         true},
         {"GetProcessIdEx", "walk, open and image-path query each",
          {[&] { controller.GetProcessIdEx(product); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}}},
+         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         true},
         {"IsAppInstalled", "change tests' calls, one record copy",
          {[&] { controller.IsAppInstalled(probe); }, {}},
-         {[&] { floors.ChangeTestsAndCopy(); }, {}}},
+         {[&] { floors.ChangeTestsAndCopy(); }, {}},
+         false},
         {"GetAppPath", "change tests' calls, one record copy",
          {[&] {
               char* path = nullptr;
@@ -121,10 +140,12 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
               controller.ReleaseAppPath(path);
           },
           {}},
-         {[&] { floors.ChangeTestsAndCopy(); }, {}}},
+         {[&] { floors.ChangeTestsAndCopy(); }, {}},
+         false},
         {"IsAppInstalledEX", "products fetch, one comparison",
          {[&] { controller.IsAppInstalledEX(product); }, {}},
-         {[&] { floors.FetchAndCompare(); }, {}}},
+         {[&] { floors.FetchAndCompare(); }, {}},
+         false},
         {"GetAppPathEx", "products fetch, one comparison",
          {[&] {
               char* path = nullptr;
@@ -132,36 +153,44 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
               controller.ReleaseAppPathEx(path);
           },
           {}},
-         {[&] { floors.FetchAndCompare(); }, {}}},
+         {[&] { floors.FetchAndCompare(); }, {}},
+         false},
         {"GetTargetSpecifiers", "same strings built, host copies",
          {[&] { ListCount(controller, false); }, {}},
-         {[&] { Floors::BuildAndCopyStrings(catalogue.SourceRecords()); }, {}}},
+         {[&] { Floors::BuildAndCopyStrings(catalogue.SourceRecords()); }, {}},
+         false},
         {"GetTargetSpecifiersEx", "same strings built, host copies",
          {[&] { ListCount(controller, true); }, {}},
-         {[&] { Floors::BuildAndCopyStrings(catalogue.ProductRecords()); }, {}}},
+         {[&] { Floors::BuildAndCopyStrings(catalogue.ProductRecords()); }, {}},
+         false},
         {"LaunchApp", "CreateProcessW of the program",
          {[&] { controller.LaunchApp(Catalogue::LaunchSpecifier(), false, ""); },
           [&] { WaitUntilGone(launchedName); }},
-         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }}},
+         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }},
+         false},
         {"LaunchAppEx", "CreateProcessW of the program",
          {[&] { controller.LaunchAppEx(Catalogue::LaunchProduct(), false, ""); },
           [&] { WaitUntilGone(launchedName); }},
-         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }}},
+         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }},
+         false},
         {"IsAppInstalled, manifests changed", "list, read and parse each manifest",
          {[&] { controller.IsAppInstalled(probe); }, [&] { catalogue.TouchCommonSpecifiers(); }},
-         {[&] { floors.ReadAndParseManifests(); }, {}}},
+         {[&] { floors.ReadAndParseManifests(); }, {}},
+         false},
         {"IsAppInstalledEX, products changed", "one parse of the list",
          {[&] { controller.IsAppInstalledEX(product); }, [&] {
               catalogue.WriteProducts(variant ^= 1);
               floors.SettleStandIns();
           }},
-         {[&] { floors.ParseProducts(); }, {}}},
+         {[&] { floors.ParseProducts(); }, {}},
+         false},
         {"IsAppInstalled, database changed", "library calls of a full read",
          {[&] { controller.IsAppInstalled(probe); }, [&] {
               catalogue.WriteDatabase(++configTime);
               floors.SettleStandIns();
           }},
-         {[&] { floors.ReadDatabase(); }, {}}},
+         {[&] { floors.ReadDatabase(); }, {}},
+         false},
     };
 
     plans.erase(std::remove_if(plans.begin(), plans.end(),
@@ -170,6 +199,8 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     std::printf("rows\t%zu\n", plans.size());
     std::fflush(stdout);
     for (const Plan& plan : plans) {
+        if (!plan.findsProbe)
+            endProbe();
         Row row;
         row.operation = plan.operation;
         row.records = catalogue.Records();
@@ -178,10 +209,10 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
         std::printf("%s\n", RowLine(row).c_str());
         std::fflush(stdout);
     }
+    endProbe();
     WaitUntilGone(launchedName);
     // Every figure stands for work that answered as it should.
-    checks.Expect(controller.IsAppInstalled(probe) && controller.IsAppInstalledEX(product) &&
-                      controller.GetProcessId(probe) == running.Id(),
+    checks.Expect(controller.IsAppInstalled(probe) && controller.IsAppInstalledEX(product),
                   "the answers after the rows");
     checks.Expect(ListCount(controller, false) == catalogue.SourceRecords().size(), "the records after the rows");
     return checks.Failures();

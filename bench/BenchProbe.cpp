@@ -4,12 +4,12 @@
 
 namespace bench {
 
-RunningProbe::RunningProbe(const std::wstring& program)
+RunningProbe::RunningProbe(const std::wstring& program, const std::wstring& idFile)
 {
     const std::wstring events = L"tarnel_bench-" + std::to_wstring(::GetCurrentProcessId());
     ready_.Reset(::CreateEventW(nullptr, TRUE, FALSE, (events + L"-ready").c_str()));
     exit_.Reset(::CreateEventW(nullptr, TRUE, FALSE, (events + L"-exit").c_str()));
-    std::wstring commandLine = L"\"" + program + L"\" " + events;
+    std::wstring commandLine = L"\"" + program + L"\" \"" + idFile + L"\" " + events;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};

@@ -1,5 +1,5 @@
-// The program that lookups find: started by the bench, running until the
-// bench ends it.
+// The probe program that lookups find: started by the bench, running until
+// the bench ends it or, by itself, for a minute.
 #pragma once
 
 #include <windows.h>
@@ -13,9 +13,9 @@ namespace bench {
 class RunningProbe
 {
 public:
-    // Starts program (a copy of the bench's program) and waits until it
-    // runs; Id() is 0 when it did not start.
-    explicit RunningProbe(const std::wstring& program);
+    // Starts program (a copy of the probe program) and waits until it runs;
+    // it writes its id into idFile. Id() is 0 when it did not start.
+    RunningProbe(const std::wstring& program, const std::wstring& idFile);
     // Tells it to exit and waits for it.
     ~RunningProbe();
     RunningProbe(const RunningProbe&) = delete;
