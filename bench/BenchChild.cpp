@@ -65,6 +65,19 @@ size_t ListCount(ITarnelController& controller, bool ex)
     return count;
 }
 
+// The path as a host takes it: asked for, then given back.
+void PathOf(ITarnelController& controller, const char* specifier, bool ex)
+{
+    char* path = nullptr;
+    if (ex) {
+        controller.GetAppPathEx(specifier, &path);
+        controller.ReleaseAppPathEx(path);
+    } else {
+        controller.GetAppPath(specifier, &path);
+        controller.ReleaseAppPath(path);
+    }
+}
+
 std::string FileName(const std::wstring& path)
 {
     return host::ToUTF8(path.substr(path.rfind(L'\\') + 1));
@@ -134,12 +147,7 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
          {[&] { floors.ChangeTestsAndCopy(); }, {}},
          false},
         {"GetAppPath", "change tests' calls, one record copy",
-         {[&] {
-              char* path = nullptr;
-              controller.GetAppPath(probe, &path);
-              controller.ReleaseAppPath(path);
-          },
-          {}},
+         {[&] { PathOf(controller, probe, false); }, {}},
          {[&] { floors.ChangeTestsAndCopy(); }, {}},
          false},
         {"IsAppInstalledEX", "products fetch, one comparison",
@@ -147,12 +155,7 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
          {[&] { floors.FetchAndCompare(); }, {}},
          false},
         {"GetAppPathEx", "products fetch, one comparison",
-         {[&] {
-              char* path = nullptr;
-              controller.GetAppPathEx(product, &path);
-              controller.ReleaseAppPathEx(path);
-          },
-          {}},
+         {[&] { PathOf(controller, product, true); }, {}},
          {[&] { floors.FetchAndCompare(); }, {}},
          false},
         {"GetTargetSpecifiers", "same strings built, host copies",
