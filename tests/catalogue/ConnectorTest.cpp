@@ -254,6 +254,32 @@ TYPED_TEST(ConnectorTest, TheFirstLookupMakesThreeRulesThatLaterLookupsReAim)
     EXPECT_EQ(deleted, std::vector<size_t>({0, 1, 2}));
 }
 
+// Later lookups only re-aim the rules there are: a set left short by a
+// failed allocation would stay short for the connector's life.
+TYPED_TEST(ConnectorTest, AFailedAllocationInTheFirstLookupLeavesNoRuleMissing)
+{
+    this->connector.AddSpecifiers(Candidates(TypeParam::kMissKind));
+    int failures = 0;
+    for (int64_t nth = 1;; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth) + " fails");
+        this->connector.ClearRules();
+        bool fired = false;
+        try {
+            const AllocationFailure failure(nth);
+            this->Path("app-10");
+            fired = failure.Fired();
+        } catch (const std::bad_alloc&) {
+            fired = true;
+            ++failures;
+        }
+        // Answered by the last rule alone.
+        EXPECT_EQ(this->Path("app-10"), "C:\\App\\10.exe");
+        if (!fired)
+            break;
+    }
+    EXPECT_GT(failures, 0);
+}
+
 // One connector for all: a rule that narrowed the candidates of one lookup
 // must leave the whole list to the next, and a rule that does not apply the
 // whole list to the rule after it.
