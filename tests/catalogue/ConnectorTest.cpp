@@ -180,8 +180,8 @@ protected:
     RulesInView<typename Side::Connector> connector{&side.Config()};
 };
 
-// Without a connector made beforehand: the tests of the factories count
-// the loads of the library themselves.
+// Without a connector of its own: the factory tests look at whether the
+// library is loaded, which a second holder of it would hide.
 template <class Side>
 class ConnectorFactoryTest : public ::testing::Test
 {
