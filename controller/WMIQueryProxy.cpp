@@ -171,7 +171,10 @@ bool WMIQueryProxy::PostRequest() noexcept
 
 bool WMIQueryProxy::WaitDone() const noexcept
 {
-    return Wait(doneSemaphore_.Get());
+    // The thread's end too: a thread that never connected, or was stopped,
+    // answers nothing more.
+    const HANDLE either[] = {doneSemaphore_.Get(), thread_.Get()};
+    return ::WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
 
 void WMIQueryProxy::RequestStop() noexcept

@@ -53,7 +53,9 @@ public:
     uint32_t ProcessId() const noexcept;
     // Wakes the thread for one request; false when one is already pending.
     bool PostRequest() noexcept;
-    // Waits without a time-out for the answer to the request.
+    // Waits without a time-out for the answer to the request: true once it
+    // is answered, false when the thread has ended without answering (it
+    // never connected, or it was stopped).
     bool WaitDone() const noexcept;
 
     // The thread serves no more requests: it ends once connected, or by the

@@ -172,6 +172,33 @@ TEST_F(WMIQueryProxyRequests, ManyRequestsInARowAreEachAnswered)
     }
 }
 
+// Once stopped, a worker ends at its next wake-up and a client waiting for
+// an answer learns that none comes instead of waiting for ever.
+TEST_F(WMIQueryProxyRequests, RequestsAfterTheStopAreNotAnswered)
+{
+    struct Case {
+        const char* what;
+        bool connectedFirst;
+    };
+    const Case cases[] = {
+        {"stopped once connected", true},
+        {"stopped while connecting", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WMIQueryProxy proxy;
+        if (c.connectedFirst) {
+            ASSERT_TRUE(Ask(proxy, QueryFor(*wide_)));
+        }
+        const uint32_t before = proxy.ProcessId();
+        proxy.RequestStop();
+        EXPECT_FALSE(Ask(proxy, QueryFor(*plain_)));
+        EXPECT_FALSE(proxy.IsReady());
+        EXPECT_FALSE(Ask(proxy, QueryFor(*plain_)));
+        EXPECT_EQ(proxy.ProcessId(), before);
+    }
+}
+
 // The stop comes with requests outstanding; the worker must still end, and
 // give back its thread, so that the destruction returns.
 TEST_F(WMIQueryProxyRequests, StopsWithRequestsOutstanding)
