@@ -25,6 +25,16 @@ namespace {
 // Far beyond the connection's tens of milliseconds.
 constexpr DWORD kSettleMilliseconds = 10000;
 
+// When a stop comes.
+struct StopMoment {
+    const char* what;
+    bool connectedFirst;
+};
+const StopMoment kStopMoments[] = {
+    {"stopped once connected", true},
+    {"stopped while connecting", false},
+};
+
 }  // namespace
 
 TEST(WMIQueryProxyTest, ConnectsAndIsReady)
@@ -38,16 +48,8 @@ TEST(WMIQueryProxyTest, ConnectsAndIsReady)
 // must give all of it back, also when the stop comes while it connects.
 TEST(WMIQueryProxyTest, StartStopCyclesGiveEverythingBack)
 {
-    struct Case {
-        const char* what;
-        bool connectedFirst;
-    };
-    const Case cases[] = {
-        {"stopped once connected", true},
-        {"stopped while connecting", false},
-    };
     constexpr int kCycles = 20;
-    for (const Case& c : cases) {
+    for (const StopMoment& c : kStopMoments) {
         SCOPED_TRACE(c.what);
         // The first connection of a process loads COM and WMI for good.
         std::make_unique<WMIQueryProxy>()->WaitUntilSettled(kSettleMilliseconds);
@@ -176,15 +178,7 @@ TEST_F(WMIQueryProxyRequests, ManyRequestsInARowAreEachAnswered)
 // an answer learns that none comes instead of waiting for ever.
 TEST_F(WMIQueryProxyRequests, RequestsAfterTheStopAreNotAnswered)
 {
-    struct Case {
-        const char* what;
-        bool connectedFirst;
-    };
-    const Case cases[] = {
-        {"stopped once connected", true},
-        {"stopped while connecting", false},
-    };
-    for (const Case& c : cases) {
+    for (const StopMoment& c : kStopMoments) {
         SCOPED_TRACE(c.what);
         WMIQueryProxy proxy;
         if (c.connectedFirst) {
