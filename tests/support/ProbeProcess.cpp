@@ -34,9 +34,9 @@ std::wstring ProbeProcess::FileName() const
     return path_.substr(path_.find_last_of(L'\\') + 1);
 }
 
-ProbeProcess::ProbeProcess(Access access) : reportedId_(0)
+ProbeProcess::ProbeProcess(Access access, const std::wstring& nameSuffix) : reportedId_(0)
 {
-    const std::wstring name = NewProbeName();
+    const std::wstring name = NewProbeName() + nameSuffix;
     path_ = folder_.Child(name + L".exe");
     if (!::CopyFileW(BesideTestProgram(L"programs\\process_probe.exe").c_str(), path_.c_str(), TRUE))
         throw std::runtime_error("CopyFileW failed with " + std::to_string(::GetLastError()));

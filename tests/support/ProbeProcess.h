@@ -26,7 +26,9 @@ public:
         Restricted,
     };
 
-    explicit ProbeProcess(Access access = Access::Default);
+    // nameSuffix ends the file name before ".exe", so a test can give it
+    // characters outside ASCII.
+    explicit ProbeProcess(Access access = Access::Default, const std::wstring& nameSuffix = std::wstring());
     ~ProbeProcess();
 
     ProbeProcess(const ProbeProcess&) = delete;
