@@ -78,9 +78,9 @@ void PathOf(ITarnelController& controller, const char* specifier, bool ex)
     }
 }
 
-std::string FileName(const std::wstring& path)
+std::wstring FileNameOf(const std::wstring& path)
 {
-    return host::ToUTF8(path.substr(path.rfind(L'\\') + 1));
+    return path.substr(path.rfind(L'\\') + 1);
 }
 
 int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& timing, const std::string& only)
@@ -89,9 +89,9 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     const char* probe = Catalogue::ProbeSpecifier();
     const char* product = Catalogue::ProbeProduct();
     const std::wstring probePath = catalogue.ProbeProgram();
-    const std::wstring probeName = probePath.substr(probePath.rfind(L'\\') + 1);
-    const std::string probeFile = FileName(probePath);
-    const std::wstring launchedName = catalogue.LaunchedProgram().substr(catalogue.LaunchedProgram().rfind(L'\\') + 1);
+    const std::wstring probeName = FileNameOf(probePath);
+    const std::string probeFile = host::ToUTF8(probeName);
+    const std::wstring launchedName = FileNameOf(catalogue.LaunchedProgram());
 
     // The first operation reads the database and the manifests; from then on
     // the stand-in is left a file of the times alone.
