@@ -27,11 +27,15 @@ std::wstring OwnFolder()
     return tnfoundation::testing::ModuleFolder(self);
 }
 
+// Built as the DLL loads, not as a function's local static: the run-time's
+// guard of those leaves a thread handle and an event behind for each thread
+// that still lives when the DLL unloads.
+const std::wstring gOwnFolder = OwnFolder();
+
 // The file's bytes beside this DLL; false when it cannot be opened.
 bool ReadBeside(const wchar_t* name, std::string& bytes)
 {
-    static const std::wstring folder = OwnFolder();
-    std::ifstream file((folder + name).c_str(), std::ios::binary | std::ios::ate);
+    std::ifstream file((gOwnFolder + name).c_str(), std::ios::binary | std::ios::ate);
     if (!file)
         return false;
     bytes.resize(static_cast<size_t>(file.tellg()));
