@@ -19,6 +19,7 @@
 namespace {
 
 using tnfoundation::testing::NanosecondsPerCall;
+using tnfoundation::testing::VeskApplication;
 using tnfoundation::testing::VeskLine;
 
 // Figures, not checks: run with --gtest_also_run_disabled_tests --gtest_filter=*Benchmark*.
@@ -35,9 +36,7 @@ TEST(DISABLED_ZRKAccessorBenchmark, UnchangedRefreshBesideTheCallsItCannotAvoid)
     for (int i = 0; i < kApplications; ++i) {
         const std::string n = std::to_string(i);
         data += VeskLine({"value", "/sorvic/relayo/groups", "g" + n, "a/b/c/rl/70/app" + n + "-1.0"}) +
-                VeskLine({"subdomain", "{app" + n + "}"}) + VeskLine({"value", "{app" + n + "}", "RelayoCode", "c" + n}) +
-                VeskLine({"launch", "{app" + n + "}", "C:\\Apps\\app" + n + ".exe"}) +
-                VeskLine({"value", "c" + n, "Specifier", "app" + n + "-1.0"});
+                VeskApplication("app" + n, "app" + n + "-1.0", "C:\\Apps\\app" + n + ".exe");
     }
     standIn.WriteData(data);
     const sorvic::tarnel::impl::ConfigMap config{{"SORVIC_VESK_DIR", standIn.FolderUTF8()}};
