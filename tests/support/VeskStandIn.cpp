@@ -91,5 +91,12 @@ std::string VeskLine(std::initializer_list<std::string> fields)
     return line + "\n";
 }
 
+std::string VeskApplication(const std::string& key, const std::string& specifier, const std::string& launchPath)
+{
+    const std::string subdomain = "{" + key + "}";
+    return VeskLine({"subdomain", subdomain}) + VeskLine({"value", subdomain, "RelayoCode", key}) +
+           VeskLine({"launch", subdomain, launchPath}) + VeskLine({"value", key, "Specifier", specifier});
+}
+
 } // namespace testing
 } // namespace tnfoundation

@@ -42,6 +42,9 @@ private:
 
 // One line of the data file: the fields joined by tabs, and a line end.
 std::string VeskLine(std::initializer_list<std::string> fields);
+// The lines of one application: its subdomain "{key}" with the code domain
+// "key", which holds its specifier, and its launch path.
+std::string VeskApplication(const std::string& key, const std::string& specifier, const std::string& launchPath);
 
 } // namespace testing
 } // namespace tnfoundation
