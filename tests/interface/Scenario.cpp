@@ -85,12 +85,17 @@ std::string PathAnswer(const std::string& path)
     return "true " + Quoted(path);
 }
 
-std::string ListAnswer(std::initializer_list<std::string> texts)
+std::string ListAnswer(const std::vector<std::string>& texts)
+{
+    return "true " + ListText(texts) + " " + std::to_string(texts.size());
+}
+
+std::string ListText(const std::vector<std::string>& texts)
 {
     std::string list;
     for (const std::string& text : texts)
         list += (list.empty() ? "" : ", ") + Quoted(text);
-    return "true [" + list + "] " + std::to_string(texts.size());
+    return "[" + list + "]";
 }
 
 void ExpectEveryAnswer(const Outcome& outcome)

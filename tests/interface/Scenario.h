@@ -25,9 +25,10 @@ extern const char kArrow[];
 // One line of a script: the fields joined by tabs.
 std::string Step(std::initializer_list<std::string> fields);
 
-// The host's answers of the path and list operations.
+// The host's answers of the path and list operations, and its text of a list.
 std::string PathAnswer(const std::string& path);
-std::string ListAnswer(std::initializer_list<std::string> texts);
+std::string ListAnswer(const std::vector<std::string>& texts);
+std::string ListText(const std::vector<std::string>& texts);
 extern const char kNoPath[];
 extern const char kNoList[];
 

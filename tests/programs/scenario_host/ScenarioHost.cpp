@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -254,7 +255,8 @@ Operation ListOf(bool ex)
     };
 }
 
-// ReleaseAppPath(NULL) and its kin: the release operations given nothing.
+// ReleaseAppPath (null), ReleaseTargetSpecifiers (null) <count> and their
+// kin: the release operations given nothing.
 Operation ReleaseNothing(void (ITarnelController::*release)(char*))
 {
     return [release](Host& host, const Arguments&) {
@@ -266,7 +268,7 @@ Operation ReleaseNothing(void (ITarnelController::*release)(char*))
 Operation ReleaseNoList(void (ITarnelController::*release)(char**, size_t))
 {
     return [release](Host& host, const Arguments& arguments) {
-        (Controller(host).*release)(nullptr, std::stoul(Word(arguments, 0)));
+        (Controller(host).*release)(nullptr, std::stoul(Word(arguments, 1)));
         return std::string();
     };
 }
@@ -366,6 +368,25 @@ std::string SetConfig(Host&, const Arguments& arguments)
 std::string ShowKept(Host& host, const Arguments&)
 {
     return TextState(host.kept.path) + " " + ListState(host.kept.list, host.kept.count);
+}
+
+// ScrubHeap: takes memory of many sizes from the heap that the library's
+// results come from, fills it with "~" and gives it back, so that a result
+// whose memory had been freed reads so.
+std::string ScrubHeap(Host&, const Arguments&)
+{
+    std::vector<void*> blocks;
+    for (int round = 0; round < 4; ++round) {
+        for (size_t size = 8; size <= 4096; size += 8) {
+            if (void* block = std::malloc(size)) {
+                std::memset(block, '~', size);
+                blocks.push_back(block);
+            }
+        }
+    }
+    for (void* block : blocks)
+        std::free(block);
+    return std::string();
 }
 
 // ReleaseKept [thread]: gives the kept results back through the instance
@@ -579,6 +600,7 @@ const std::map<std::string, Operation>& Operations()
         // Results held across steps.
         {"Kept", ShowKept},
         {"ReleaseKept", ReleaseKept},
+        {"ScrubHeap", ScrubHeap},
         // The world around the calls.
         {"Checkpoint", Checkpoint},
         {"Cycles", Cycles},
