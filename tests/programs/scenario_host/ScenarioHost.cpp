@@ -651,6 +651,7 @@ bool RunStep(Host& host, const std::string& where, const std::string& operation,
              const std::vector<std::string>& expected)
 {
     std::string answer;
+    std::string wanted;
     try {
         const auto found = Operations().find(operation);
         if (found == Operations().end())
@@ -662,16 +663,15 @@ bool RunStep(Host& host, const std::string& where, const std::string& operation,
         if (expected.empty())
             return true;
         for (const std::string& one : expected) {
-            if (answer == Substituted(host, one))
+            const std::string possible = Substituted(host, one);
+            if (answer == possible)
                 return true;
+            wanted += (wanted.empty() ? "" : " or ") + possible;
         }
     } catch (const std::exception& error) {
         std::printf("%s: %s: %s\n", where.c_str(), Described(operation, arguments).c_str(), error.what());
         return false;
     }
-    std::string wanted;
-    for (const std::string& one : expected)
-        wanted += (wanted.empty() ? "" : " or ") + one;
     std::printf("%s: %s -> %s, expected %s\n", where.c_str(), Described(operation, arguments).c_str(),
                 answer.c_str(), wanted.c_str());
     return false;
