@@ -137,8 +137,12 @@ std::string Catalogue::Spare(const std::string& file, const std::string& text) c
 
 void Catalogue::WriteDatabase(const std::string& applications) const
 {
-    root_.WriteFile(L"database\\vesk.tsv",
-                    VeskLine({"config-time", "10"}) + VeskLine({"product-time", "20"}) + applications);
+    root_.WriteFile(L"database\\vesk.tsv", DatabaseText(applications));
+}
+
+std::string Catalogue::DatabaseText(const std::string& applications)
+{
+    return VeskLine({"config-time", "10"}) + VeskLine({"product-time", "20"}) + applications;
 }
 
 void Catalogue::WriteProducts(const std::string& list, const std::string& folder) const
@@ -149,6 +153,11 @@ void Catalogue::WriteProducts(const std::string& list, const std::string& folder
 std::string Catalogue::DatabaseFolder() const
 {
     return WideToUTF8(root_.Child(L"database"));
+}
+
+std::string Catalogue::DatabaseLibrary() const
+{
+    return WideToUTF8(root_.Child(L"database\\sorvic_vesk.dll"));
 }
 
 std::string Catalogue::InstallerFolder() const

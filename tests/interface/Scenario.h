@@ -72,9 +72,12 @@ public:
 
     // The configuration database: lines of VeskApplication, behind fixed times.
     void WriteDatabase(const std::string& applications) const;
+    static std::string DatabaseText(const std::string& applications);
     // The list that the installer library in the folder of that name serves.
     void WriteProducts(const std::string& list, const std::string& folder = "installer") const;
     std::string DatabaseFolder() const;
+    // The configuration-database library's path.
+    std::string DatabaseLibrary() const;
     std::string InstallerFolder() const;
     // A further folder with an installer library, of that name; its path.
     std::string AddInstallerFolder(const std::string& name) const;

@@ -6,8 +6,9 @@
 //   scenario_host <script file> [<checkpoint event name>]
 //
 // runs the steps of the script through the exported interface and prints one
-// line per answer that was not an expected one. Exit code 0 when every answer
-// was expected, 1 when one was not, 2 when the script cannot be read.
+// line per answer that was not an expected one (and the figures of
+// Benchmark). Exit code 0 when every answer was expected, 1 when one was not,
+// 2 when the script cannot be read.
 //
 // A script is UTF-8 text, one step a line, the fields separated by tabs:
 //
