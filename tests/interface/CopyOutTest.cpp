@@ -73,10 +73,10 @@ TEST_F(CopyOutTest, ResultsOutliveTheInstanceAndGoBackThroughAnotherOnAnyThread)
     const std::string keptProducts = "\"" + std::string(kProductPath) + "\" " + ListText(kProducts);
     const std::string steps =
         Step({"GetAppPath", "spaced-2.0", "keep", kArrow, PathAnswer(kSpacedPath)}) +
-        Step({"GetTargetSpecifiers", "keep", kArrow, ListAnswer(kSpecifiers)}) + Step({"ReleaseInstance"}) + Step({"ScrubHeap"}) +
-        Step({"Kept", kArrow, kept}) +
-        Step({"GetInstance", kArrow, "0 new", "0 same"}) + Step({"ReleaseKept"}) +
-        Step({"GetAppPathEx", "SPC", "keep", kArrow, PathAnswer(kProductPath)}) +
+        Step({"GetTargetSpecifiers", "keep", kArrow, ListAnswer(kSpecifiers)}) + Step({"ReleaseInstance"}) +
+        // Whatever the instance freed is overwritten now.
+        Step({"ScrubHeap"}) + Step({"Kept", kArrow, kept}) + Step({"GetInstance", kArrow, "0 new", "0 same"}) +
+        Step({"ReleaseKept"}) + Step({"GetAppPathEx", "SPC", "keep", kArrow, PathAnswer(kProductPath)}) +
         Step({"GetTargetSpecifiersEx", "keep", kArrow, ListAnswer(kProducts)}) + Step({"Kept", kArrow, keptProducts}) +
         Step({"ReleaseKept", "thread"}) + Step({"ReleaseInstance"});
     scenario::ExpectEveryAnswer(Run(steps));
@@ -85,7 +85,8 @@ TEST_F(CopyOutTest, ResultsOutliveTheInstanceAndGoBackThroughAnotherOnAnyThread)
 TEST(CopyOutWithoutRecordsTest, NothingKnownGivesNoList)
 {
     const Catalogue catalogue;
-    const std::string script = Step({"GetInstance", kArrow, "0 new"}) + Step({"GetTargetSpecifiers", kArrow, kNoList}) +
+    const std::string script = Step({"GetInstance", kArrow, "0 new"}) +
+                               Step({"GetTargetSpecifiers", kArrow, kNoList}) +
                                Step({"GetTargetSpecifiersEx", kArrow, kNoList}) +
                                Step({"GetAppPath", "app", kArrow, kNoPath}) +
                                Step({"IsAppInstalled", "app", kArrow, "false"}) +

@@ -16,8 +16,9 @@
 //
 // "(null)" stands for a null pointer, "${name}" for a value that a step
 // stored. With several expected answers any one of them may come; a step
-// without "->" has its answer ignored. The operations and the form of their
-// answers are the table kOperations below.
+// without "->" has its answer ignored. A line "Mix <operation> ..." holds a
+// step for Stress to run rather than one to run now. The operations and the
+// form of their answers are the table of Operations() below.
 #include <TarnelControl.h>
 
 #include <windows.h>
@@ -85,12 +86,10 @@ std::string Word(const Arguments& arguments, size_t index)
     return text;
 }
 
-// Whether an optional argument is the given word; absent counts as def.
-bool Is(const Arguments& arguments, size_t index, const char* word, bool absent = false)
+// Whether an optional argument is there and the given word.
+bool Is(const Arguments& arguments, size_t index, const char* word)
 {
-    if (index >= arguments.size())
-        return absent;
-    return arguments[index] && *arguments[index] == word;
+    return index < arguments.size() && arguments[index] && *arguments[index] == word;
 }
 
 std::string Bool(bool value)
@@ -133,12 +132,17 @@ std::string CountState(size_t count)
     return count == kCountSentinel ? "(untouched)" : std::to_string(count);
 }
 
-// A result the host holds on to instead of releasing it at once.
+using ReleasePath = void (ITarnelController::*)(char*);
+using ReleaseList = void (ITarnelController::*)(char**, size_t);
+
+// Results the host holds on to instead of releasing them at once, and the
+// operations that release them.
 struct Kept {
-    bool ex = false;
     char* path = nullptr;
+    ReleasePath releasePath = nullptr;
     char** list = nullptr;
     size_t count = 0;
+    ReleaseList releaseList = nullptr;
 };
 
 // What the steps share.
@@ -196,26 +200,23 @@ Operation Launch(bool (ITarnelController::*launch)(const char*, bool, const char
 
 // GetAppPath, GetAppPathEx: <specifier> [out|keep|(null)]. Answers the result
 // and what *outPath holds; releases it unless it is kept.
-Operation PathOf(bool ex)
+Operation PathOf(bool (ITarnelController::*get)(const char*, char**), ReleasePath release)
 {
-    return [ex](Host& host, const Arguments& arguments) {
+    return [get, release](Host& host, const Arguments& arguments) {
         ITarnelController& controller = Controller(host);
         const bool none = arguments.size() > 1 && !arguments[1];
         char* path = gTextSentinel;
-        const bool found = ex ? controller.GetAppPathEx(Text(arguments, 0), none ? nullptr : &path)
-                              : controller.GetAppPath(Text(arguments, 0), none ? nullptr : &path);
+        const bool found = (controller.*get)(Text(arguments, 0), none ? nullptr : &path);
         if (none)
             return Bool(found);
         const std::string answer = Bool(found) + " " + TextState(path);
         if (path == gTextSentinel)
             return answer;
         if (Is(arguments, 1, "keep")) {
-            host.kept.ex = ex;
             host.kept.path = path;
-        } else if (ex) {
-            controller.ReleaseAppPathEx(path);
+            host.kept.releasePath = release;
         } else {
-            controller.ReleaseAppPath(path);
+            (controller.*release)(path);
         }
         return answer;
     };
@@ -224,18 +225,15 @@ Operation PathOf(bool ex)
 // GetTargetSpecifiers, GetTargetSpecifiersEx: [out|keep|(null)] [out|(null)]
 // for the list and the count. Answers the result and what the out-parameters
 // hold; releases the list unless it is kept.
-Operation ListOf(bool ex)
+Operation ListOf(bool (ITarnelController::*get)(char***, size_t*), ReleaseList release)
 {
-    return [ex](Host& host, const Arguments& arguments) {
+    return [get, release](Host& host, const Arguments& arguments) {
         ITarnelController& controller = Controller(host);
         const bool noList = arguments.size() > 0 && !arguments[0];
         const bool noCount = arguments.size() > 1 && !arguments[1];
         char** list = gListSentinel;
         size_t count = kCountSentinel;
-        char*** outList = noList ? nullptr : &list;
-        size_t* outCount = noCount ? nullptr : &count;
-        const bool found = ex ? controller.GetTargetSpecifiersEx(outList, outCount)
-                              : controller.GetTargetSpecifiers(outList, outCount);
+        const bool found = (controller.*get)(noList ? nullptr : &list, noCount ? nullptr : &count);
         std::string answer = Bool(found);
         if (!noList)
             answer += " " + ListState(list, count);
@@ -244,13 +242,11 @@ Operation ListOf(bool ex)
         if (list == gListSentinel)
             return answer;
         if (Is(arguments, 0, "keep")) {
-            host.kept.ex = ex;
             host.kept.list = list;
             host.kept.count = count;
-        } else if (ex) {
-            controller.ReleaseTargetSpecifiersEx(list, count);
+            host.kept.releaseList = release;
         } else {
-            controller.ReleaseTargetSpecifiers(list, count);
+            (controller.*release)(list, count);
         }
         return answer;
     };
@@ -258,7 +254,7 @@ Operation ListOf(bool ex)
 
 // ReleaseAppPath (null), ReleaseTargetSpecifiers (null) <count> and their
 // kin: the release operations given nothing.
-Operation ReleaseNothing(void (ITarnelController::*release)(char*))
+Operation ReleaseNothing(ReleasePath release)
 {
     return [release](Host& host, const Arguments&) {
         (Controller(host).*release)(nullptr);
@@ -266,7 +262,7 @@ Operation ReleaseNothing(void (ITarnelController::*release)(char*))
     };
 }
 
-Operation ReleaseNoList(void (ITarnelController::*release)(char**, size_t))
+Operation ReleaseNoList(ReleaseList release)
 {
     return [release](Host& host, const Arguments& arguments) {
         (Controller(host).*release)(nullptr, std::stoul(Word(arguments, 1)));
@@ -398,13 +394,10 @@ std::string ReleaseKept(Host& host, const Arguments& arguments)
     const Kept kept = host.kept;
     host.kept = Kept();
     const auto release = [&controller, kept] {
-        if (kept.ex) {
-            controller.ReleaseAppPathEx(kept.path);
-            controller.ReleaseTargetSpecifiersEx(kept.list, kept.count);
-        } else {
-            controller.ReleaseAppPath(kept.path);
-            controller.ReleaseTargetSpecifiers(kept.list, kept.count);
-        }
+        if (kept.releasePath)
+            (controller.*kept.releasePath)(kept.path);
+        if (kept.releaseList)
+            (controller.*kept.releaseList)(kept.list, kept.count);
     };
     if (Is(arguments, 0, "thread"))
         std::thread(release).join();
@@ -555,8 +548,6 @@ std::string LoadsLibrary(Host&, const Arguments& arguments)
     return Bool(module != nullptr);
 }
 
-// Mix <operation> <argument>... [-> <expected answer>...]: a step that Stress
-// runs instead of running it now.
 // Churn <source> <target>: the file that Stress's churn thread copies to the
 // target and deletes again, over and over.
 std::string Churn(Host& host, const Arguments& arguments)
@@ -566,9 +557,104 @@ std::string Churn(Host& host, const Arguments& arguments)
     return std::string();
 }
 
-std::string Stress(Host& host, const Arguments& arguments);
+// The mean time of one call of body, in nanoseconds: the fastest of rounds
+// of calls calls, since the system's noise is larger than the differences.
+template <class Body>
+double Nanoseconds(int calls, Body body)
+{
+    double best = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            body();
+        const std::chrono::duration<double, std::nano> taken = std::chrono::steady_clock::now() - start;
+        best = std::min(best, taken.count() / calls);
+    }
+    return best;
+}
 
-std::string Benchmark(Host& host, const Arguments& arguments);
+// The id of the first process of a fresh snapshot for which match is true.
+template <class Match>
+DWORD BareWalk(Match match)
+{
+    const Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (match(entry))
+            return entry.th32ProcessID;
+    }
+    return 0;
+}
+
+void PrintRatio(const char* what, double library, const char* bare, double bareTime)
+{
+    std::printf("%-44s %10.0f ns  %5.2f x bare\n", what, library, library / bareTime);
+    std::printf("  bare: %-37s %10.0f ns\n", bare, bareTime);
+}
+
+// Benchmark <running specifier> <its executable's name> <its path> <installed
+// specifier> <configuration-database library> <watched folders>...: prints
+// the three figures beside the system work each cannot avoid, measured in the
+// same run. The state must stay unchanged while it runs.
+std::string Benchmark(Host& host, const Arguments& arguments)
+{
+    ITarnelController& controller = Controller(host);
+    const char* running = Text(arguments, 0);
+    const std::string name = Word(arguments, 1);
+    const std::wstring wideName = Wide(name);
+    const std::wstring widePath = Path(arguments, 2);
+    const char* installed = Text(arguments, 3);
+    const HMODULE database = ::GetModuleHandleW(Path(arguments, 4).c_str());
+    using TimeFunction = int(uint32_t*);
+    const auto configTime = reinterpret_cast<TimeFunction*>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(database, "zrkGetLastModTime")));
+    const auto productTime = reinterpret_cast<TimeFunction*>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(database, "zltGetLastModTime")));
+    if (!configTime || !productTime)
+        throw std::runtime_error("the configuration-database library is not loaded");
+    std::vector<std::wstring> folders;
+    for (size_t i = 5; i < arguments.size(); ++i)
+        folders.push_back(Path(arguments, i));
+    if (!controller.IsAppRunningByName(name.c_str()) || !controller.IsAppRunning(running) ||
+        !controller.IsAppInstalled(installed))
+        throw std::runtime_error("the state to measure is not there");
+
+    const double byName = Nanoseconds(100, [&] { controller.IsAppRunningByName(name.c_str()); });
+    const double bareByName = Nanoseconds(100, [&] {
+        BareWalk([&](const PROCESSENTRY32W& entry) { return wideName == entry.szExeFile; });
+    });
+    const double byPath = Nanoseconds(20, [&] { controller.IsAppRunning(running); });
+    const double bareByPath = Nanoseconds(20, [&] {
+        BareWalk([&](const PROCESSENTRY32W& entry) {
+            const Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+            wchar_t image[MAX_PATH];
+            DWORD size = MAX_PATH;
+            return process && ::QueryFullProcessImageNameW(process.get(), 0, image, &size) &&
+                   ::_wcsicmp(image, widePath.c_str()) == 0;
+        });
+    });
+    const double unchanged = Nanoseconds(400, [&] { controller.IsAppInstalled(installed); });
+    // Two time reads of the library, then an attribute read or two per
+    // watched folder: the change tests' part that no implementation avoids.
+    const double bareUnchanged = Nanoseconds(400, [&] {
+        uint32_t time = 0;
+        configTime(&time);
+        productTime(&time);
+        for (const std::wstring& folder : folders) {
+            WIN32_FILE_ATTRIBUTE_DATA attributes;
+            ::GetFileAttributesW(folder.c_str());
+            ::GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &attributes);
+        }
+    });
+    PrintRatio("IsAppRunningByName", byName, "one process walk", bareByName);
+    PrintRatio("IsAppRunning", byPath, "walk, open, image query", bareByPath);
+    PrintRatio("IsAppInstalled, unchanged state", unchanged, "library times, folder attributes", bareUnchanged);
+    return "done";
+}
+
+// Runs the Mix steps; needs the table below.
+std::string Stress(Host& host, const Arguments& arguments);
 
 const std::map<std::string, Operation>& Operations()
 {
@@ -585,18 +671,20 @@ const std::map<std::string, Operation>& Operations()
         {"IsAppInstalled", OfSpecifier(&ITarnelController::IsAppInstalled)},
         {"IsAppRunning", OfSpecifier(&ITarnelController::IsAppRunning)},
         {"IsAppRunningByName", OfSpecifier(&ITarnelController::IsAppRunningByName)},
-        {"GetAppPath", PathOf(false)},
+        {"GetAppPath", PathOf(&ITarnelController::GetAppPath, &ITarnelController::ReleaseAppPath)},
         {"ReleaseAppPath", ReleaseNothing(&ITarnelController::ReleaseAppPath)},
-        {"GetTargetSpecifiers", ListOf(false)},
+        {"GetTargetSpecifiers",
+         ListOf(&ITarnelController::GetTargetSpecifiers, &ITarnelController::ReleaseTargetSpecifiers)},
         {"ReleaseTargetSpecifiers", ReleaseNoList(&ITarnelController::ReleaseTargetSpecifiers)},
         {"GetProcessId", OfSpecifier(&ITarnelController::GetProcessId)},
         {"LaunchAppEx", Launch(&ITarnelController::LaunchAppEx)},
         {"IsAppRunningEx", OfSpecifier(&ITarnelController::IsAppRunningEx)},
         {"GetProcessIdEx", OfSpecifier(&ITarnelController::GetProcessIdEx)},
         {"IsAppInstalledEX", OfSpecifier(&ITarnelController::IsAppInstalledEX)},
-        {"GetAppPathEx", PathOf(true)},
+        {"GetAppPathEx", PathOf(&ITarnelController::GetAppPathEx, &ITarnelController::ReleaseAppPathEx)},
         {"ReleaseAppPathEx", ReleaseNothing(&ITarnelController::ReleaseAppPathEx)},
-        {"GetTargetSpecifiersEx", ListOf(true)},
+        {"GetTargetSpecifiersEx",
+         ListOf(&ITarnelController::GetTargetSpecifiersEx, &ITarnelController::ReleaseTargetSpecifiersEx)},
         {"ReleaseTargetSpecifiersEx", ReleaseNoList(&ITarnelController::ReleaseTargetSpecifiersEx)},
         // Results held across steps.
         {"Kept", ShowKept},
@@ -738,101 +826,6 @@ std::string Stress(Host& host, const Arguments& arguments)
         std::_Exit(1);
     }
     return failed ? "failed" : "done";
-}
-
-// The mean time of one call of body, in nanoseconds: the fastest of rounds
-// of calls calls, since the system's noise is larger than the differences.
-template <class Body>
-double Nanoseconds(int calls, Body body)
-{
-    double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i)
-            body();
-        best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / calls);
-    }
-    return best;
-}
-
-// The id of the first process of a fresh snapshot for which match is true.
-template <class Match>
-DWORD BareWalk(Match match)
-{
-    const Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W entry;
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
-        if (match(entry))
-            return entry.th32ProcessID;
-    }
-    return 0;
-}
-
-void PrintRatio(const char* what, double library, const char* bare, double bareTime)
-{
-    std::printf("%-44s %10.0f ns  %5.2f x bare\n", what, library, library / bareTime);
-    std::printf("  bare: %-37s %10.0f ns\n", bare, bareTime);
-}
-
-// Benchmark <running specifier> <its executable's name> <its path> <installed
-// specifier> <configuration-database library> <watched folders>...: prints
-// the three figures beside the system work each cannot avoid, measured in the
-// same run. The state must stay unchanged while it runs.
-std::string Benchmark(Host& host, const Arguments& arguments)
-{
-    ITarnelController& controller = Controller(host);
-    const char* running = Text(arguments, 0);
-    const std::string name = Word(arguments, 1);
-    const std::wstring wideName = Wide(name);
-    const std::wstring widePath = Path(arguments, 2);
-    const char* installed = Text(arguments, 3);
-    const HMODULE database = ::GetModuleHandleW(Path(arguments, 4).c_str());
-    using TimeFunction = int(uint32_t*);
-    const auto configTime = reinterpret_cast<TimeFunction*>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(database, "zrkGetLastModTime")));
-    const auto productTime = reinterpret_cast<TimeFunction*>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(database, "zltGetLastModTime")));
-    if (!configTime || !productTime)
-        throw std::runtime_error("the configuration-database library is not loaded");
-    std::vector<std::wstring> folders;
-    for (size_t i = 5; i < arguments.size(); ++i)
-        folders.push_back(Path(arguments, i));
-    if (!controller.IsAppRunningByName(name.c_str()) || !controller.IsAppRunning(running) ||
-        !controller.IsAppInstalled(installed))
-        throw std::runtime_error("the state to measure is not there");
-
-    const double byName = Nanoseconds(100, [&] { controller.IsAppRunningByName(name.c_str()); });
-    const double bareByName = Nanoseconds(100, [&] {
-        BareWalk([&](const PROCESSENTRY32W& entry) { return wideName == entry.szExeFile; });
-    });
-    const double byPath = Nanoseconds(20, [&] { controller.IsAppRunning(running); });
-    const double bareByPath = Nanoseconds(20, [&] {
-        BareWalk([&](const PROCESSENTRY32W& entry) {
-            const Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
-            wchar_t image[MAX_PATH];
-            DWORD size = MAX_PATH;
-            return process && ::QueryFullProcessImageNameW(process.get(), 0, image, &size) &&
-                   ::_wcsicmp(image, widePath.c_str()) == 0;
-        });
-    });
-    const double unchanged = Nanoseconds(400, [&] { controller.IsAppInstalled(installed); });
-    // Two time reads of the library, then an attribute read or two per
-    // watched folder: the change tests' part that no implementation avoids.
-    const double bareUnchanged = Nanoseconds(400, [&] {
-        uint32_t time = 0;
-        configTime(&time);
-        productTime(&time);
-        for (const std::wstring& folder : folders) {
-            WIN32_FILE_ATTRIBUTE_DATA attributes;
-            ::GetFileAttributesW(folder.c_str());
-            ::GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &attributes);
-        }
-    });
-    PrintRatio("IsAppRunningByName", byName, "one process walk", bareByName);
-    PrintRatio("IsAppRunning", byPath, "walk, open, image query", bareByPath);
-    PrintRatio("IsAppInstalled, unchanged state", unchanged, "library times, folder attributes", bareUnchanged);
-    return "done";
 }
 
 std::vector<std::string> Split(const std::string& line)
