@@ -87,10 +87,12 @@ TEST_F(InstanceTest, ConfigurationReachesTheNextInstance)
 
 TEST_F(InstanceTest, CyclesLeaveThreadsAndHandlesAsTheyWere)
 {
-    // One cycle first: what the system sets up once per process stays.
-    const std::string script = catalogue_.Configure() + Step({"Cycles", "1", "app-1.0", "OKA-1.0", kArrow, "1"}) +
-                               Step({"Checkpoint"}) + Step({"Cycles", "200", "app-1.0", "OKA-1.0", kArrow, "200"}) +
-                               Step({"Checkpoint"});
+    // A cycle of each first: what the system sets up once per process stays.
+    const std::string script =
+        catalogue_.Configure() + Step({"Cycles", "1", "true", "IsAppInstalled", "app-1.0", kArrow, "1"}) +
+        Step({"Cycles", "1", "true", "IsAppInstalledEX", "OKA-1.0", kArrow, "1"}) + Step({"Checkpoint"}) +
+        Step({"Cycles", "100", "true", "IsAppInstalled", "app-1.0", kArrow, "100"}) +
+        Step({"Cycles", "100", "true", "IsAppInstalledEX", "OKA-1.0", kArrow, "100"}) + Step({"Checkpoint"});
     const Outcome outcome = catalogue_.Run(script);
     scenario::ExpectEveryAnswer(outcome);
     ASSERT_EQ(outcome.looks.size(), 2u);

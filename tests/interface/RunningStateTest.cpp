@@ -75,10 +75,29 @@ TEST(RunningStateTest, ALaunchedHelperIsFoundUntilItExits)
             Step({"AwaitEvent", WideToUTF8(probe.ReadyEvent())}) +
             // The id the probe wrote, as it sees itself.
             Step({"Store", "probe", WideToUTF8(probe.IdFile())}) + Lookups(name, true) +
+            // A new instance finds it too, while its worker is still connecting.
+            Step({"ReleaseInstance"}) + Step({"GetInstance", kArrow, "0 new", "0 same"}) + Lookups(name, true) +
             Step({"SignalEvent", WideToUTF8(probe.ExitEvent())}) + Step({"AwaitExit", "${probe}"}) +
             Lookups(name, false) + Step({"ReleaseInstance"});
         scenario::ExpectEveryAnswer(catalogue.Run(script));
     }
+}
+
+TEST(RunningStateTest, FoundRightAfterAnInstanceIsTaken)
+{
+    // Its worker is still connecting, the first of the process longest.
+    const tnfoundation::testing::ProbeProcess probe;
+    const std::string path = WideToUTF8(probe.Path());
+    Catalogue catalogue;
+    catalogue.WriteManifest(Where::Common, "probe.xml", Manifest("probe", "1.0", path));
+    const std::string pid = std::to_string(probe.ReportedId());
+    // Then each lookup the first of a new instance, right after it was taken.
+    const std::string script =
+        catalogue.Configure() + Step({"GetInstance", kArrow, "0 new"}) +
+        Step({"GetProcessId", "probe-1.0", kArrow, pid}) + Step({"ReleaseInstance"}) +
+        Step({"Cycles", "20", pid, "GetProcessId", "probe-1.0", kArrow, "20"}) +
+        Step({"Cycles", "20", "true", "IsAppRunningByName", WideToUTF8(probe.FileName()), kArrow, "20"});
+    scenario::ExpectEveryAnswer(catalogue.Run(script));
 }
 
 // Run by the entry interface_tests_without_wmi alone: its premise.

@@ -419,25 +419,6 @@ std::string Checkpoint(Host& host, const Arguments&)
     return std::string();
 }
 
-// Cycles <n> <specifier> <product>: n times GetInstance, IsAppInstalled of
-// the specifier, IsAppInstalledEX of the product and ReleaseInstance;
-// answers how many cycles took an instance that found both.
-std::string Cycles(Host&, const Arguments& arguments)
-{
-    const unsigned long cycles = std::stoul(Word(arguments, 0));
-    const char* specifier = Text(arguments, 1);
-    const char* product = Text(arguments, 2);
-    unsigned long good = 0;
-    for (unsigned long i = 0; i < cycles; ++i) {
-        ITarnelController* controller = nullptr;
-        if (ITarnelController::GetInstance(&controller) != TarnelControlSuccess || !controller)
-            continue;
-        good += controller->IsAppInstalled(specifier) && controller->IsAppInstalledEX(product) ? 1 : 0;
-        ITarnelController::ReleaseInstance();
-    }
-    return std::to_string(good);
-}
-
 std::wstring Path(const Arguments& arguments, size_t index)
 {
     return Wide(Word(arguments, index));
@@ -653,7 +634,8 @@ std::string Benchmark(Host& host, const Arguments& arguments)
     return "done";
 }
 
-// Runs the Mix steps; needs the table below.
+// Run steps of the table below.
+std::string Cycles(Host& host, const Arguments& arguments);
 std::string Stress(Host& host, const Arguments& arguments);
 
 const std::map<std::string, Operation>& Operations()
@@ -764,6 +746,29 @@ bool RunStep(Host& host, const std::string& where, const std::string& operation,
     std::printf("%s: %s -> %s, expected %s\n", where.c_str(), Described(operation, arguments).c_str(),
                 answer.c_str(), wanted.c_str());
     return false;
+}
+
+// Cycles <n> <answer> <operation> <argument>...: n times GetInstance, the
+// operation and ReleaseInstance; answers in how many cycles the instance
+// gave that answer.
+std::string Cycles(Host& host, const Arguments& arguments)
+{
+    const unsigned long cycles = std::stoul(Word(arguments, 0));
+    const std::string wanted = Word(arguments, 1);
+    const auto operation = Operations().find(Word(arguments, 2));
+    if (operation == Operations().end())
+        throw std::runtime_error("no such operation");
+    const Arguments itsArguments(arguments.begin() + 3, arguments.end());
+    unsigned long good = 0;
+    for (unsigned long i = 0; i < cycles; ++i) {
+        ITarnelController* controller = nullptr;
+        if (ITarnelController::GetInstance(&controller) != TarnelControlSuccess || !controller)
+            continue;
+        host.controller = controller;
+        good += operation->second(host, itsArguments) == wanted ? 1 : 0;
+        ITarnelController::ReleaseInstance();
+    }
+    return std::to_string(good);
 }
 
 // Stress <threads> <iterations> <seconds>: that many threads each run every
