@@ -2,8 +2,8 @@
 // many cycles, and a host that unloads the library while it lives.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include "Scenario.h"
 #include "support/CatalogueTexts.h"
@@ -16,7 +16,6 @@ namespace {
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::kNull;
-using scenario::Look;
 using scenario::Outcome;
 using scenario::Step;
 using tnfoundation::testing::Product;

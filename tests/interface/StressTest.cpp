@@ -2,8 +2,8 @@
 // goes: no crash, no deadlock, and every answer one that was possible then.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "Scenario.h"
 #include "support/CatalogueTexts.h"
