@@ -37,7 +37,7 @@ protected:
     {
         const std::string launcher =
             WideToUTF8(tnfoundation::testing::BesideTestProgram(L"programs\\launch_probe.exe"));
-        catalogue_.WriteDatabase(tnfoundation::testing::VeskApplication("launcher", "launcher-1.0", launcher));
+        catalogue_.WriteDatabase(tnfoundation::testing::VeskApp("{launcher}", "launcher", "launcher-1.0", launcher));
         catalogue_.WriteManifest(Where::Common, "app.xml", Manifest("app", "1.0", path_));
         catalogue_.WriteManifest(Where::User, "bad.xml", Manifest("bad", "1.0", kNotUTF8Path));
         catalogue_.WriteProducts(

@@ -28,7 +28,7 @@ class ConfigurationTest : public ::testing::Test {
 protected:
     ConfigurationTest() : second_(catalogue_.AddInstallerFolder("installer-b"))
     {
-        catalogue_.WriteDatabase(tnfoundation::testing::VeskApplication("app", "app-1.0", "C:\\Apps\\app.exe"));
+        catalogue_.WriteDatabase(tnfoundation::testing::VeskApp("{app}", "app", "app-1.0", "C:\\Apps\\app.exe"));
         catalogue_.WriteProducts(ProductsList({Product("OKA", "1.0", "C:\\Apps\\oka.exe")}));
         catalogue_.WriteProducts(ProductsList({Product("OKB", "1.0", "C:\\Apps\\okb.exe")}), "installer-b");
     }

@@ -21,7 +21,7 @@ using scenario::PathAnswer;
 using scenario::Step;
 using tnfoundation::testing::Product;
 using tnfoundation::testing::ProductsList;
-using tnfoundation::testing::VeskApplication;
+using tnfoundation::testing::VeskApp;
 
 // Blanks and letters outside ASCII, in UTF-8; the installed-products list
 // keeps ASCII only, since its texts are narrowed to their low bytes.
@@ -34,10 +34,10 @@ class CopyOutTest : public ::testing::Test {
 protected:
     CopyOutTest()
     {
-        catalogue_.WriteDatabase(VeskApplication("spaced", "spaced-2.0", kSpacedPath) +
-                                 VeskApplication("twice", "twice-1.0", "C:\\Apps\\first.exe") +
-                                 VeskApplication("again", "twice-1.0", "C:\\Apps\\second.exe") +
-                                 VeskApplication("nameless", "", "C:\\Apps\\nameless.exe"));
+        catalogue_.WriteDatabase(VeskApp("{spaced}", "spaced", "spaced-2.0", kSpacedPath) +
+                                 VeskApp("{twice}", "twice", "twice-1.0", "C:\\Apps\\first.exe") +
+                                 VeskApp("{again}", "again", "twice-1.0", "C:\\Apps\\second.exe") +
+                                 VeskApp("{nameless}", "nameless", "", "C:\\Apps\\nameless.exe"));
         catalogue_.WriteProducts(ProductsList({Product("SPC", "3.1", kProductPath), Product("SPC", "3.1", kProductPath),
                                                Product("OTH", "1.0", "C:\\Apps\\other.exe")}));
     }

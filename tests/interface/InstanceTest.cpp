@@ -20,7 +20,7 @@ using scenario::Outcome;
 using scenario::Step;
 using tnfoundation::testing::Product;
 using tnfoundation::testing::ProductsList;
-using tnfoundation::testing::VeskApplication;
+using tnfoundation::testing::VeskApp;
 
 // A catalogue with one application in the configuration database and one
 // installed product.
@@ -28,7 +28,7 @@ class InstanceTest : public ::testing::Test {
 protected:
     InstanceTest()
     {
-        catalogue_.WriteDatabase(VeskApplication("app", "app-1.0", "C:\\Apps\\app.exe"));
+        catalogue_.WriteDatabase(VeskApp("{app}", "app", "app-1.0", "C:\\Apps\\app.exe"));
         catalogue_.WriteProducts(ProductsList({Product("OKA", "1.0", "C:\\Apps\\oka.exe")}));
     }
 

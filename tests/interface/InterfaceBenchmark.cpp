@@ -30,8 +30,8 @@ TEST(DISABLED_InterfaceBenchmark, OperationsBesideTheSystemWorkTheyCannotAvoid)
     std::string applications;
     for (int i = 0; i < kApplications; ++i) {
         const std::string n = std::to_string(i);
-        applications +=
-            tnfoundation::testing::VeskApplication("app" + n, "app" + n + "-1.0", "C:\\Apps\\app" + n + ".exe");
+        applications += tnfoundation::testing::VeskApp("{app" + n + "}", "app" + n, "app" + n + "-1.0",
+                                                       "C:\\Apps\\app" + n + ".exe");
     }
     catalogue.WriteDatabase(applications);
     catalogue.WriteManifest(Where::Common, "probe.xml", tnfoundation::testing::Manifest("probe", "1.0", path));

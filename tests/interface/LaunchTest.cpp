@@ -40,7 +40,8 @@ TEST(LaunchTest, ShownOrMinimisedWithTheArgumentsAsGiven)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.window);
         scenario::Catalogue catalogue;
-        catalogue.WriteDatabase(tnfoundation::testing::VeskApplication("launcher", "launcher-1.0", WideToUTF8(probe)));
+        catalogue.WriteDatabase(
+            tnfoundation::testing::VeskApp("{launcher}", "launcher", "launcher-1.0", WideToUTF8(probe)));
         catalogue.WriteProducts(tnfoundation::testing::ProductsList(
             {tnfoundation::testing::Product("LCH", "1.0", WideToUTF8(probe))}));
         // The probes that the host starts write here.

@@ -99,7 +99,7 @@ TEST_F(ManifestsTest, OperationsOnTheInstalledProductsNeverSeeThem)
 
 TEST_F(ManifestsTest, OneThatRepeatsADatabaseRecordAddsNothing)
 {
-    catalogue_.WriteDatabase(tnfoundation::testing::VeskApplication("app", "app-1.0", "C:\\Database\\app.exe"));
+    catalogue_.WriteDatabase(tnfoundation::testing::VeskApp("{app}", "app", "app-1.0", "C:\\Database\\app.exe"));
     catalogue_.WriteManifest(Where::Common, "app.xml", Manifest("app", "1.0", "C:\\Manifest\\app.exe"));
     const std::string steps = Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Database\\app.exe")}) +
                               Step({"GetTargetSpecifiers", kArrow, ListAnswer({"app-1.0"})});

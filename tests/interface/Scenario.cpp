@@ -23,7 +23,7 @@ using tnfoundation::testing::BesideTestProgram;
 using tnfoundation::testing::ChildProcess;
 using tnfoundation::testing::CopyStandIn;
 using tnfoundation::testing::EnvironmentVariable;
-using tnfoundation::testing::VeskLine;
+using tnfoundation::testing::VeskTimes;
 using tnfoundation::testing::WideFromUTF8;
 using tnfoundation::testing::WideToUTF8;
 
@@ -142,7 +142,7 @@ void Catalogue::WriteDatabase(const std::string& applications) const
 
 std::string Catalogue::DatabaseText(const std::string& applications)
 {
-    return VeskLine({"config-time", "10"}) + VeskLine({"product-time", "20"}) + applications;
+    return VeskTimes(10, 20) + applications;
 }
 
 void Catalogue::WriteProducts(const std::string& list, const std::string& folder) const

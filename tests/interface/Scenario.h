@@ -70,7 +70,7 @@ public:
     // A file outside both folders, for a script to copy or move in; its path.
     std::string Spare(const std::string& file, const std::string& text) const;
 
-    // The configuration database: lines of VeskApplication, behind fixed times.
+    // The configuration database: lines of VeskApp, behind fixed times.
     void WriteDatabase(const std::string& applications) const;
     static std::string DatabaseText(const std::string& applications);
     // The list that the installer library in the folder of that name serves.

@@ -42,7 +42,8 @@ TEST(StressTest, SixteenThreadsMixEveryOperationWhileAManifestComesAndGoes)
     const std::string pid = std::to_string(probe.ReportedId());
     Catalogue catalogue;
     const std::wstring launcher = tnfoundation::testing::BesideTestProgram(L"programs\\launch_probe.exe");
-    catalogue.WriteDatabase(tnfoundation::testing::VeskApplication("launcher", "launcher-1.0", WideToUTF8(launcher)));
+    catalogue.WriteDatabase(
+        tnfoundation::testing::VeskApp("{launcher}", "launcher", "launcher-1.0", WideToUTF8(launcher)));
     catalogue.WriteManifest(Where::Common, "stay.xml", Manifest("stay", "1.0", path));
     const std::string churn = catalogue.Spare("churn.xml", Manifest("churn", "1.0", "C:\\Apps\\churn.exe"));
     catalogue.WriteProducts(tnfoundation::testing::ProductsList({tnfoundation::testing::Product("OKP", "1.0", path)}));

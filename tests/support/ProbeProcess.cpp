@@ -29,9 +29,9 @@ std::wstring NewProbeName()
 
 } // namespace
 
-ProbeCopy::ProbeCopy(Access access) : access_(access)
+ProbeCopy::ProbeCopy(Access access, const std::wstring& nameSuffix) : access_(access)
 {
-    const std::wstring name = NewProbeName();
+    const std::wstring name = NewProbeName() + nameSuffix;
     path_ = folder_.Child(name + L".exe");
     if (!::CopyFileW(BesideTestProgram(L"programs\\process_probe.exe").c_str(), path_.c_str(), TRUE))
         throw std::runtime_error("CopyFileW failed with " + std::to_string(::GetLastError()));
@@ -63,8 +63,8 @@ void ProbeCopy::TellToExit() const
     ::SetEvent(exit_.get());
 }
 
-ProbeProcess::ProbeProcess(Access access)
-    : copy_(access), process_(new ChildProcess(copy_.Path(), copy_.Arguments())),
+ProbeProcess::ProbeProcess(Access access, const std::wstring& nameSuffix)
+    : copy_(access, nameSuffix), process_(new ChildProcess(copy_.Path(), copy_.Arguments())),
       reportedId_(copy_.AwaitReady(*process_))
 {
 }

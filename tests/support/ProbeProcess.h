@@ -27,7 +27,9 @@ public:
         Restricted,
     };
 
-    explicit ProbeCopy(Access access = Access::Default);
+    // nameSuffix ends the file name before ".exe", so a test can give it
+    // characters outside ASCII.
+    explicit ProbeCopy(Access access = Access::Default, const std::wstring& nameSuffix = std::wstring());
 
     ProbeCopy(const ProbeCopy&) = delete;
     ProbeCopy& operator=(const ProbeCopy&) = delete;
@@ -72,7 +74,7 @@ class ProbeProcess {
 public:
     using Access = ProbeCopy::Access;
 
-    explicit ProbeProcess(Access access = Access::Default);
+    explicit ProbeProcess(Access access = Access::Default, const std::wstring& nameSuffix = std::wstring());
     ~ProbeProcess();
 
     ProbeProcess(const ProbeProcess&) = delete;
