@@ -10,11 +10,11 @@
 
 #include "OKMStandInFolder.h"
 #include "RecordFields.h"
-#include "VeskLayout.h"
 #include "catalogue/OKMConnector.h"
 #include "catalogue/RelayoConnector.h"
 #include "catalogue/Rules.h"
 #include "support/AllocationFailure.h"
+#include "support/CatalogueTexts.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LaunchRecord.h"
 #include "support/TemporaryFolder.h"
@@ -29,9 +29,15 @@ using tnfoundation::testing::AllocationFailure;
 using tnfoundation::testing::EnvironmentVariable;
 using tnfoundation::testing::LaunchRecord;
 using tnfoundation::testing::LaunchRecordFile;
+using tnfoundation::testing::Product;
+using tnfoundation::testing::ProductsList;
 using tnfoundation::testing::TemporaryFolder;
+using tnfoundation::testing::kVeskGroups;
+using tnfoundation::testing::VeskApp;
+using tnfoundation::testing::VeskBuiltApp;
 using tnfoundation::testing::VeskLine;
 using tnfoundation::testing::VeskStandIn;
+using tnfoundation::testing::VeskTimes;
 using tnfoundation::testing::WideToUTF8;
 
 // A kind that no lookup gives, so that a kind left alone shows.

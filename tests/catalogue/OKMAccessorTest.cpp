@@ -13,6 +13,10 @@
 #include "catalogue/OKMAccessor.h"
 #include "catalogue/OKMEntryPoints.h"
 #include "support/Benchmark.h"
+#include "support/CatalogueTexts.h"
+
+using tnfoundation::testing::Product;
+using tnfoundation::testing::ProductsList;
 
 namespace {
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "controller/ConfigMap.h"
@@ -38,9 +37,3 @@ private:
     tnfoundation::testing::TemporaryFolder folder_;
     sorvic::tarnel::impl::ConfigMap config_;
 };
-
-// A list of the products, each given as the inner XML of one "ProductInfo".
-std::string ProductsList(const std::initializer_list<std::string>& products);
-// The inner XML of a "ProductInfo" with these element texts (XML as given).
-std::string Product(const std::string& code, const std::string& version, const std::string& path,
-                    const std::string& locale = "en_US", const std::string& uwp = "false");

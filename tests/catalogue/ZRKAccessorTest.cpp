@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "RecordFields.h"
-#include "VeskLayout.h"
 #include "catalogue/ZRKAccessor.h"
 #include "support/AllocationFailure.h"
 #include "support/EnvironmentVariable.h"
@@ -26,8 +25,12 @@ using tnfoundation::testing::EnvironmentVariable;
 using tnfoundation::testing::SetWriteTime;
 using tnfoundation::testing::TemporaryFolder;
 using tnfoundation::testing::WideToUTF8;
+using tnfoundation::testing::kVeskGroups;
+using tnfoundation::testing::VeskApp;
+using tnfoundation::testing::VeskBuiltApp;
 using tnfoundation::testing::VeskLine;
 using tnfoundation::testing::VeskStandIn;
+using tnfoundation::testing::VeskTimes;
 
 // Both folders outside ASCII: the library's and the common program files.
 const wchar_t kLibraryFolder[] = L"lib \u00E9\u4E2D";
