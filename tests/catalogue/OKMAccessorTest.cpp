@@ -14,6 +14,9 @@
 #include "catalogue/OKMEntryPoints.h"
 #include "support/Benchmark.h"
 
+using tnfoundation::testing::Product;
+using tnfoundation::testing::ProductsList;
+
 namespace {
 
 // What a test compares of a record: specifier|kind|isUWP|path.

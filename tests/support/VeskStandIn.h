@@ -14,6 +14,8 @@ namespace testing {
 // a loaded library cannot be deleted.
 class VeskStandIn {
 public:
+    // built: the stand-in to copy, relative to the stand-ins' folder; L""
+    // leaves the folder without a library.
     explicit VeskStandIn(const std::wstring& folder, const std::wstring& built = L"sorvic_vesk.dll");
 
     VeskStandIn(const VeskStandIn&) = delete;
@@ -34,9 +36,6 @@ public:
     int OpenSessions() const;
 
 private:
-    template <class Function>
-    Function* Export(const char* name) const;
-
     std::wstring folder_;
 };
 
