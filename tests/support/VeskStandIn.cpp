@@ -36,6 +36,17 @@ void VeskStandIn::WriteData(const std::string& lines) const
     WriteFileBytes(folder_ + L"\\vesk.tsv", lines);
 }
 
+void VeskStandIn::OverwriteData(const std::string& lines) const
+{
+    const HANDLE file = ::CreateFileW((folder_ + L"\\vesk.tsv").c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << ::GetLastError();
+    DWORD written = 0;
+    EXPECT_TRUE(::WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr));
+    ::CloseHandle(file);
+}
+
 int VeskStandIn::Calls(const std::string& entry) const
 {
     auto* count = LoadedExport<VeskStandInCallCountFunction>(Library(), "veskStandInCallCount");

@@ -27,6 +27,11 @@ public:
     std::wstring Library() const;
     // Replaces the data file with the lines.
     void WriteData(const std::string& lines) const;
+    // Writes the lines over the data file's start in one write, without
+    // truncating it: for data as long as before, so that a reader that reads
+    // meanwhile sees the old or the new byte at each place, never a shorter
+    // file.
+    void OverwriteData(const std::string& lines) const;
 
     // Of the loaded copy; a failure when it is not loaded.
     int Calls(const std::string& entry) const;
