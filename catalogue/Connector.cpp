@@ -1,5 +1,7 @@
 #include "catalogue/Connector.h"
 
+#include <memory>
+
 #include "catalogue/ConnectorLibs.h"
 #include "catalogue/ProcessLauncher.h"
 
@@ -70,10 +72,15 @@ bool Connector<Interface>::FindMatch(SpecifierRecord& result)
 template <class Interface>
 void Connector<Interface>::AddDefaultRules(const std::string& specifier)
 {
+    // All three or none: later lookups only re-aim the rules there are, so a
+    // set left short by a failed allocation would stay short.
+    std::unique_ptr<Rule> exact(new ExactMatchRule(specifier));
+    std::unique_ptr<Rule> standalone(new StandaloneMatchRule(specifier));
+    std::unique_ptr<Rule> latest(new LatestVersionRule(specifier));
     rules.reserve(rules.size() + 3);
-    rules.push_back(new ExactMatchRule(specifier));
-    rules.push_back(new StandaloneMatchRule(specifier));
-    rules.push_back(new LatestVersionRule(specifier));
+    rules.push_back(exact.release());
+    rules.push_back(standalone.release());
+    rules.push_back(latest.release());
 }
 
 template <class Interface>

@@ -33,7 +33,8 @@ public:
     // when there are no rules or candidates or no rule applies.
     bool FindMatch(SpecifierRecord& result);
 
-    // Appends a new set of the three rules, whatever is there already.
+    // Appends a new set of the three rules, whatever is there already; all
+    // three or, when one cannot be made, none.
     void AddDefaultRules(const std::string& specifier);
     // Deletes every rule.
     void ClearRules();

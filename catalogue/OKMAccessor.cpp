@@ -26,6 +26,17 @@ size_t UTF16Length(const char* text, size_t size)
     return units;
 }
 
+// The list reaches the parser as well-formed UTF-8, but a numeric reference
+// to a surrogate expands to that surrogate's three-byte form, which is none:
+// it becomes U+FFFD, as an unpaired surrogate of the list itself does.
+void ReplaceEncodedSurrogates(std::string& text)
+{
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) == 0xED && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0)
+            text.replace(i, 3, "\xEF\xBF\xBD");
+    }
+}
+
 // The element's first run of text up to its NUL; "" for a missing element
 // and for a text longer than kProductValueLimit units.
 std::string GetNodeText(const Element* element)
@@ -36,7 +47,9 @@ std::string GetNodeText(const Element* element)
     const size_t size = std::strlen(value);
     if (UTF16Length(value, size) > kProductValueLimit)
         return std::string();
-    return std::string(value, size);
+    std::string text(value, size);
+    ReplaceEncodedSurrogates(text);
+    return text;
 }
 
 SpecifierRecord RecordFromProductInfo(const Element* product)

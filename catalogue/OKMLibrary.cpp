@@ -10,7 +10,7 @@ constexpr uint32_t kInitialCapacity = 1024;
 }  // namespace
 
 OKMLibrary::OKMLibrary(const sorvic::tarnel::impl::ConfigMap* config)
-    : module(LoadLibraryFromDir(sorvic::tarnel::impl::ConfigValue(config, "OKM_LIB_DIR"), kOKMLibraryFileName))
+    : module(LoadLibraryFromDir(sorvic::tarnel::impl::ConfigValue(config, sorvic::tarnel::impl::kOKMLibDirKey), kOKMLibraryFileName))
     , getInstalledProductsList(
           GetEntryPoint<OKMGetInstalledProductsListFunction>(module.Get(), kOKMGetInstalledProductsListName))
     , capacity(kInitialCapacity)

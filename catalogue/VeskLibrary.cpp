@@ -1,7 +1,7 @@
 #include "catalogue/VeskLibrary.h"
 
 VeskLibrary::VeskLibrary(const sorvic::tarnel::impl::ConfigMap* config)
-    : module_(LoadLibraryFromDir(sorvic::tarnel::impl::ConfigValue(config, "SORVIC_VESK_DIR"), "sorvic_vesk.dll")),
+    : module_(LoadLibraryFromDir(sorvic::tarnel::impl::ConfigValue(config, sorvic::tarnel::impl::kVeskDirKey), "sorvic_vesk.dll")),
       openSessionNoCreate_(GetEntryPoint<ZrkOpenSessionNoCreateFunction>(module_.Get(), "zrkOpenSessionNoCreate")),
       closeSession_(GetEntryPoint<ZrkCloseSessionFunction>(module_.Get(), "zrkCloseSession")),
       getDomainDataSubdomains_(

@@ -7,8 +7,8 @@ namespace tarnel {
 
 namespace api5 {
 
-const char* const IConfigAttribute::SORVIC_VESK_DIR = "SORVIC_VESK_DIR";
-const char* const IConfigAttribute::OKM_LIB_DIR = "OKM_LIB_DIR";
+const char* const IConfigAttribute::SORVIC_VESK_DIR = impl::kVeskDirKey;
+const char* const IConfigAttribute::OKM_LIB_DIR = impl::kOKMLibDirKey;
 
 IConfigAttribute& IConfigAttribute::operator=(const IConfigAttribute&)
 {

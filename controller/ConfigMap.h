@@ -9,6 +9,11 @@ namespace sorvic {
 namespace tarnel {
 namespace impl {
 
+// The only keys the map ever holds; the exported IConfigAttribute constants
+// have these texts.
+constexpr const char kVeskDirKey[] = "SORVIC_VESK_DIR";
+constexpr const char kOKMLibDirKey[] = "OKM_LIB_DIR";
+
 // Keys in ascending byte order, each at most once; a value may be empty, an
 // absent key means that nothing was configured for it.
 using ConfigMap = std::map<std::string, std::string>;

@@ -35,15 +35,7 @@ ControllerLockGuard::ControllerLockGuard(ControllerLock* lock) : lock_(lock)
 
 ControllerLockGuard::~ControllerLockGuard()
 {
-    Leave();
-}
-
-void ControllerLockGuard::Leave()
-{
-    if (lock_) {
-        lock_->Leave();
-        lock_ = nullptr;
-    }
+    lock_->Leave();
 }
 
 }  // namespace impl

@@ -25,8 +25,7 @@ struct ControllerLock
     int32_t holders = 0;  // for a debugger: nothing reads it
 };
 
-// Holds the lock for its scope, also when an exception leaves it; Leave ends
-// the hold early.
+// Holds the lock for its scope, also when an exception leaves it.
 class ControllerLockGuard
 {
 public:
@@ -34,8 +33,6 @@ public:
     ~ControllerLockGuard();
     ControllerLockGuard(const ControllerLockGuard&) = delete;
     ControllerLockGuard& operator=(const ControllerLockGuard&) = delete;
-
-    void Leave();
 
 private:
     ControllerLock* lock_;

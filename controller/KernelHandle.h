@@ -1,4 +1,4 @@
-// Ownership of one kernel object handle (process, thread, snapshot, event).
+// Ownership of one kernel object handle (process, thread, snapshot, event, semaphore).
 #pragma once
 
 #include <windows.h>

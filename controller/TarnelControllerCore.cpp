@@ -33,17 +33,16 @@ TarnelControllerCore::TarnelControllerCore(const ConfigMap* config)
         okmConnector = CreateOKMConnectorLib(config);
         specifierManager = CreateExternalSpecifierManager();
     } catch (...) {
-        Release();
+        // Undone in the reverse order of making; the manager is made last.
+        ReleaseOKMConnectorLib(okmConnector);
+        ReleaseRelayoConnectorLib(relayoConnector);
+        delete queryProxy;
+        delete processFinder;
         throw;
     }
 }
 
 TarnelControllerCore::~TarnelControllerCore()
-{
-    Release();
-}
-
-void TarnelControllerCore::Release() noexcept
 {
     ReleaseRelayoConnectorLib(relayoConnector);
     relayoConnector = nullptr;
@@ -53,7 +52,7 @@ void TarnelControllerCore::Release() noexcept
     processFinder = nullptr;
     ReleaseExternalSpecifierManager(specifierManager);
     specifierManager = nullptr;
-    // Last: the finder reads its ready flag until it is gone.
+    // Last: the finder pointed at it, and its thread is joined here.
     delete queryProxy;
     queryProxy = nullptr;
 }

@@ -51,8 +51,6 @@ public:
     void Refresh(bool ex);
 
 private:
-    void Release() noexcept;
-
     IRelayoConnectorLib* relayoConnector = nullptr;
     IOKMConnectorLib* okmConnector = nullptr;
     ProcessFinder* processFinder = nullptr;

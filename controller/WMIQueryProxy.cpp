@@ -3,7 +3,6 @@
 #include <objbase.h>
 #include <process.h>
 #include <wbemcli.h>
-#include <wrl/client.h>
 
 #include <cerrno>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "catalogue/LibraryLoading.h"
 #include "controller/ThreadName.h"
 
 namespace sorvic {
@@ -27,6 +27,15 @@ HANDLE CreateManualResetEvent()
     if (!event)
         throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateEventW");
     return event;
+}
+
+// Counts one wake-up at most: a request, or the stop.
+HANDLE CreateOneShotSemaphore()
+{
+    const HANDLE semaphore = ::CreateSemaphoreW(nullptr, 0, 1, nullptr);
+    if (!semaphore)
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateSemaphoreW");
+    return semaphore;
 }
 
 struct ModuleRelease {
@@ -82,6 +91,21 @@ private:
     BSTR bstr_;
 };
 
+// A property value, cleared when the holder goes.
+class Variant {
+public:
+    Variant() noexcept { ::VariantInit(&value_); }
+    ~Variant() { ::VariantClear(&value_); }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+
+    VARIANT* Get() noexcept { return &value_; }
+    const VARIANT& Value() const noexcept { return value_; }
+
+private:
+    VARIANT value_;
+};
+
 // The services of "ROOT\CIMV2", or null when WMI refuses. COM security of
 // the process is the host's to choose, once; the services' own proxy is
 // given the authentication and impersonation that WMI needs instead.
@@ -105,14 +129,18 @@ Microsoft::WRL::ComPtr<IWbemServices> ConnectToCimv2()
 }  // namespace
 
 WMIQueryProxy::WMIQueryProxy()
-    : ready_(false), stop_(CreateManualResetEvent()), settled_(CreateManualResetEvent()), module_(nullptr),
-      thread_(StartThread())
+    : ready_(false), stopRequested_(false), requestSemaphore_(CreateOneShotSemaphore()),
+      doneSemaphore_(CreateOneShotSemaphore()), settled_(CreateManualResetEvent()), module_(nullptr),
+      processId_(0), thread_(Start())
 {
 }
 
 WMIQueryProxy::~WMIQueryProxy()
 {
-    ::SetEvent(stop_.Get());
+    RequestStop();
+    // Fails only when a request is pending already, which wakes the thread
+    // all the same; awake, it sees the stop before it serves anything.
+    PostRequest();
     ::WaitForSingleObject(thread_.Get(), INFINITE);
 }
 
@@ -126,7 +154,40 @@ bool WMIQueryProxy::WaitUntilSettled(DWORD milliseconds) const noexcept
     return ::WaitForSingleObject(settled_.Get(), milliseconds) == WAIT_OBJECT_0;
 }
 
-HANDLE WMIQueryProxy::StartThread()
+void WMIQueryProxy::SetQuery(const std::string& query)
+{
+    query_ = query;
+}
+
+uint32_t WMIQueryProxy::ProcessId() const noexcept
+{
+    return processId_;
+}
+
+bool WMIQueryProxy::PostRequest() noexcept
+{
+    return Signal(requestSemaphore_.Get());
+}
+
+bool WMIQueryProxy::WaitDone() const noexcept
+{
+    // The thread's end too: a thread that never connected, or was stopped,
+    // answers nothing more.
+    const HANDLE either[] = {doneSemaphore_.Get(), thread_.Get()};
+    return ::WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0;
+}
+
+void WMIQueryProxy::RequestStop() noexcept
+{
+    stopRequested_ = true;
+}
+
+bool WMIQueryProxy::IsStopRequested() const noexcept
+{
+    return stopRequested_.load();
+}
+
+HANDLE WMIQueryProxy::Start()
 {
     ModuleReference module = ReferenceOwnModule();
     module_ = module.get();
@@ -149,20 +210,83 @@ unsigned __stdcall WMIQueryProxy::ThreadProc(void* proxy)
 void WMIQueryProxy::Serve() noexcept
 {
     SetThreadName(kThreadName);
-    try {
+    {
         const ComApartment apartment;
-        if (apartment.Entered()) {
-            const Microsoft::WRL::ComPtr<IWbemServices> services = ConnectToCimv2();
-            ready_ = services != nullptr;
-            ::SetEvent(settled_.Get());
-            if (services)
-                ::WaitForSingleObject(stop_.Get(), INFINITE);
+        try {
+            if (apartment.Entered() && Connect()) {
+                while (!IsStopRequested() && WaitRequest() && !IsStopRequested()) {
+                    RunQuery();
+                    if (!PostDone())
+                        break;
+                }
+            }
+        } catch (...) {
+            // No memory for a text handed to COM: the thread ends.
         }
-    } catch (...) {
-        // No memory for a text handed to COM: no connection.
+        // Inside the apartment, which the services' proxy needs.
+        Disconnect();
     }
-    ready_ = false;
     ::SetEvent(settled_.Get());
+}
+
+bool WMIQueryProxy::Connect()
+{
+    services_ = ConnectToCimv2();
+    ready_ = services_ != nullptr;
+    ::SetEvent(settled_.Get());
+    return ready_;
+}
+
+void WMIQueryProxy::RunQuery()
+{
+    const Bstr language(L"WQL");
+    const Bstr text(UTF8ToWide(query_).c_str());
+    Microsoft::WRL::ComPtr<IEnumWbemClassObject> results;
+    if (FAILED(services_->ExecQuery(language.Get(), text.Get(), WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
+                                    nullptr, results.GetAddressOf())))
+        return;
+    Microsoft::WRL::ComPtr<IWbemClassObject> first;
+    ULONG count = 0;
+    if (FAILED(results->Next(WBEM_INFINITE, 1, first.GetAddressOf(), &count)) || count == 0 || !first)
+        return;
+    Variant value;
+    if (FAILED(first->Get(L"ProcessId", 0, value.Get(), nullptr, nullptr)))
+        return;
+    // WMI hands an unsigned 32-bit property out as VT_I4; any other value
+    // (null where the query did not select the property) is no answer.
+    if (value.Value().vt == VT_I4)
+        processId_ = static_cast<uint32_t>(value.Value().lVal);
+}
+
+void WMIQueryProxy::Disconnect() noexcept
+{
+    ClearReady();
+    services_.Reset();
+}
+
+void WMIQueryProxy::ClearReady() noexcept
+{
+    ready_ = false;
+}
+
+bool WMIQueryProxy::Signal(HANDLE semaphore) noexcept
+{
+    return ::ReleaseSemaphore(semaphore, 1, nullptr) != FALSE;
+}
+
+bool WMIQueryProxy::Wait(HANDLE semaphore) noexcept
+{
+    return ::WaitForSingleObject(semaphore, INFINITE) == WAIT_OBJECT_0;
+}
+
+bool WMIQueryProxy::PostDone() noexcept
+{
+    return Signal(doneSemaphore_.Get());
+}
+
+bool WMIQueryProxy::WaitRequest() noexcept
+{
+    return Wait(requestSemaphore_.Get());
 }
 
 }  // namespace impl

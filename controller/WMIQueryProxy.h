@@ -1,29 +1,40 @@
 // The worker thread of a controller instance that holds its connection to
-// Windows Management Instrumentation ("ROOT\CIMV2").
+// Windows Management Instrumentation ("ROOT\CIMV2") and runs WQL queries for
+// its clients.
 #pragma once
 
 #include <windows.h>
+#include <wrl/client.h>
 
 #include <atomic>
+#include <cstdint>
+#include <string>
 
 #include "controller/KernelHandle.h"
+
+struct IWbemServices;
 
 namespace sorvic {
 namespace tarnel {
 namespace impl {
 
 // Starts its thread, named "TarnelCtrlProxy", when made: the thread joins
-// COM's multithreaded apartment, connects, and then waits to be stopped.
-// Process-wide COM security is left to the host. While the thread runs it
-// holds a reference to the module that contains this code, so that a host
-// that unloads the library with an instance alive does not unmap the code
-// the thread runs.
+// COM's multithreaded apartment, connects, and then serves one request at a
+// time until it is stopped. Process-wide COM security is left to the host.
+// While the thread runs it holds a reference to the module that contains
+// this code, so that a host that unloads the library with an instance alive
+// does not unmap the code the thread runs.
+//
+// A request: assign the query with SetQuery, PostRequest, WaitDone, then
+// read ProcessId. One request is outstanding at a time; the query is
+// assigned only while none is.
 class WMIQueryProxy {
 public:
-    // Throws std::system_error when the thread or its events cannot be made.
+    // Throws std::system_error when the thread or its semaphores and event
+    // cannot be made.
     WMIQueryProxy();
-    // Stops the thread and waits for it without a time-out (a connection
-    // under way is finished first).
+    // Stops the thread and waits for it without a time-out (a connection or
+    // a query under way is finished first).
     ~WMIQueryProxy();
 
     WMIQueryProxy(const WMIQueryProxy&) = delete;
@@ -35,18 +46,51 @@ public:
     // up; whether it has.
     bool WaitUntilSettled(DWORD milliseconds) const noexcept;
 
+    // The WQL text, UTF-8, that the next request runs.
+    void SetQuery(const std::string& query);
+    // The "ProcessId" of the first object that a request's query found; a
+    // query that fails or finds nothing leaves it as it was. 0 at first.
+    uint32_t ProcessId() const noexcept;
+    // Wakes the thread for one request; false when one is already pending.
+    bool PostRequest() noexcept;
+    // Waits without a time-out for the answer to the request: true once it
+    // is answered, false when the thread has ended without answering (it
+    // never connected, or it was stopped).
+    bool WaitDone() const noexcept;
+
+    // The thread serves no more requests: it ends once connected, or by the
+    // next request when it waits for one.
+    void RequestStop() noexcept;
+
 private:
+    bool IsStopRequested() const noexcept;
     // Takes the module reference for the thread and starts it; its handle.
-    HANDLE StartThread();
+    // Once, from the constructor: a second thread would share the requests.
+    HANDLE Start();
     static unsigned __stdcall ThreadProc(void* proxy);
     void Serve() noexcept;
+    bool Connect();
+    void RunQuery();
+    void Disconnect() noexcept;
+    void ClearReady() noexcept;
 
+    static bool Signal(HANDLE semaphore) noexcept;
+    static bool Wait(HANDLE semaphore) noexcept;
+    bool PostDone() noexcept;
+    bool WaitRequest() noexcept;
+
+    // The worker's alone.
+    Microsoft::WRL::ComPtr<IWbemServices> services_;
     std::atomic<bool> ready_;
-    KernelHandle stop_;
+    std::atomic<bool> stopRequested_;
+    KernelHandle requestSemaphore_;
+    KernelHandle doneSemaphore_;
     KernelHandle settled_;
     // The thread's reference to this code's module, which the thread gives
     // back as it ends.
     HMODULE module_;
+    std::string query_;
+    uint32_t processId_;
     KernelHandle thread_;
 };
 

@@ -13,8 +13,9 @@
 //   also after ReleaseInstance; never with free or delete.
 // - Every GetInstance that succeeded is matched by one ReleaseInstance. Do not
 //   use an instance pointer after the ReleaseInstance that ended it. Release
-//   every instance before unloading the library: ReleaseInstance waits for the
-//   library's worker thread to end.
+//   every instance before unloading the library: the ReleaseInstance that
+//   ends an instance waits for the library's worker thread to end, and every
+//   other call of the library waits while it does.
 // - Do not call the library from DllMain, nor from constructors or destructors
 //   of static objects.
 // - No exception ever leaves the library: failures come back as false, 0, a

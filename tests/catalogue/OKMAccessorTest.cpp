@@ -13,6 +13,7 @@
 #include "catalogue/OKMAccessor.h"
 #include "catalogue/OKMEntryPoints.h"
 #include "support/Benchmark.h"
+#include "support/CatalogueTexts.h"
 
 using tnfoundation::testing::Product;
 using tnfoundation::testing::ProductsList;
@@ -139,6 +140,9 @@ TEST(OKMAccessorTest, ReadsProductsFromTheXml)
         {"unpaired surrogates become U+FFFD; a reversed pair is two of them",
          ListOf(L"<KVTCode>a\xD800</KVTCode><LaunchString>\xDC00-\xDE00\xD83D</LaunchString>"),
          {"a\xEF\xBF\xBD|4|-|\xEF\xBF\xBD-\xEF\xBF\xBD\xEF\xBF\xBD"}},
+        {"a reference to a surrogate becomes U+FFFD, as an unpaired surrogate does",
+         ListOf(L"<KVTCode>a&#xD800;b</KVTCode><LaunchString>&#xDFFF;&#xD7FF;&#xE000;</LaunchString>"),
+         {"a\xEF\xBF\xBD" "b|4|-|\xEF\xBF\xBD\xED\x9F\xBF\xEE\x80\x80"}},
         {"a byte-order mark inside a text is kept", ListOf(L"<KVTCode>a\uFEFF</KVTCode>"),
          {"a\xEF\xBB\xBF|4|-|"}},
         {"1024 units are taken whole", ListOf(L"<KVTCode>a</KVTCode>" + Element(L"LaunchString", u1024)),

@@ -19,7 +19,10 @@
 namespace {
 
 using tnfoundation::testing::NanosecondsPerCall;
+using tnfoundation::testing::kVeskGroups;
+using tnfoundation::testing::VeskApp;
 using tnfoundation::testing::VeskLine;
+using tnfoundation::testing::VeskTimes;
 
 // Figures, not checks: run with --gtest_also_run_disabled_tests --gtest_filter=*Benchmark*.
 TEST(DISABLED_ZRKAccessorBenchmark, UnchangedRefreshBesideTheCallsItCannotAvoid)
@@ -31,13 +34,11 @@ TEST(DISABLED_ZRKAccessorBenchmark, UnchangedRefreshBesideTheCallsItCannotAvoid)
     root.MakeFolder(L"Sorvic\\vesk");
     root.MakeFolder(L"lib");
     const tnfoundation::testing::VeskStandIn standIn(root.Child(L"lib"));
-    std::string data = VeskLine({"config-time", "10"}) + VeskLine({"product-time", "20"});
+    std::string data = VeskTimes(10, 20);
     for (int i = 0; i < kApplications; ++i) {
         const std::string n = std::to_string(i);
-        data += VeskLine({"value", "/sorvic/relayo/groups", "g" + n, "a/b/c/rl/70/app" + n + "-1.0"}) +
-                VeskLine({"subdomain", "{app" + n + "}"}) + VeskLine({"value", "{app" + n + "}", "RelayoCode", "c" + n}) +
-                VeskLine({"launch", "{app" + n + "}", "C:\\Apps\\app" + n + ".exe"}) +
-                VeskLine({"value", "c" + n, "Specifier", "app" + n + "-1.0"});
+        data += VeskLine({"value", kVeskGroups, "g" + n, "a/b/c/rl/70/app" + n + "-1.0"}) +
+                VeskApp("{app" + n + "}", "app" + n, "app" + n + "-1.0", "C:\\Apps\\app" + n + ".exe");
     }
     standIn.WriteData(data);
     const sorvic::tarnel::impl::ConfigMap config{{"SORVIC_VESK_DIR", standIn.FolderUTF8()}};
@@ -50,7 +51,7 @@ TEST(DISABLED_ZRKAccessorBenchmark, UnchangedRefreshBesideTheCallsItCannotAvoid)
     // The stand-in reads its data file at every call: left with the times
     // alone (a rewrite that keeps them reads nothing again), its own share of
     // the figures below stays small, while the source keeps its records.
-    standIn.WriteData(VeskLine({"config-time", "10"}) + VeskLine({"product-time", "20"}));
+    standIn.WriteData(VeskTimes(10, 20));
     // The same work done bare: the two time entry points called directly and
     // the folder's attributes queried three times.
     const LoadedModule module(::LoadLibraryW(standIn.Library().c_str()));

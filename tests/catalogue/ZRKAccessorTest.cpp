@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordFields.h"
 #include "catalogue/ZRKAccessor.h"
 #include "support/AllocationFailure.h"
 #include "support/EnvironmentVariable.h"
@@ -24,58 +25,27 @@ using tnfoundation::testing::EnvironmentVariable;
 using tnfoundation::testing::SetWriteTime;
 using tnfoundation::testing::TemporaryFolder;
 using tnfoundation::testing::WideToUTF8;
+using tnfoundation::testing::kVeskGroups;
+using tnfoundation::testing::VeskApp;
+using tnfoundation::testing::VeskBuiltApp;
 using tnfoundation::testing::VeskLine;
 using tnfoundation::testing::VeskStandIn;
+using tnfoundation::testing::VeskTimes;
 
-const char kGroups[] = "/sorvic/relayo/groups";
 // Both folders outside ASCII: the library's and the common program files.
 const wchar_t kLibraryFolder[] = L"lib \u00E9\u4E2D";
 const wchar_t kCommonFolder[] = L"common \u00FC\u4E2D";
 // A folder date long past, 2001-09-09 as a FILETIME: entries made now move it.
 constexpr uint64_t kFolderTime = 126444736000000000ull;
 
-std::string Times(int config, int product)
-{
-    return VeskLine({"config-time", std::to_string(config)}) + VeskLine({"product-time", std::to_string(product)});
-}
-
-// An application with a launch path and a specifier, nothing else.
-std::string App(const std::string& subdomain, const std::string& code, const std::string& specifier,
-                const std::string& launchPath)
-{
-    return VeskLine({"subdomain", subdomain}) + VeskLine({"value", subdomain, "RelayoCode", code}) +
-           VeskLine({"launch", subdomain, launchPath}) + VeskLine({"value", code, "Specifier", specifier});
-}
-
-// An application without a launch path: the executable's path comes from
-// its keys.
-std::string BuiltApp(const std::string& subdomain, const std::string& code, const std::string& specifier,
-                     const std::string& configPath, const std::string& basename)
-{
-    return VeskLine({"subdomain", subdomain}) + VeskLine({"value", subdomain, "RelayoCode", code}) +
-           VeskLine({"value", subdomain, "QLVConfigPath", configPath}) +
-           VeskLine({"value", code, "Specifier", specifier}) +
-           VeskLine({"value", code, "ExecutableBasename", basename});
-}
-
-const std::string kApp = App("{app}", "codeApp", "app-1.0", "C:\\Apps\\app.exe");
+const std::string kApp = VeskApp("{app}", "codeApp", "app-1.0", "C:\\Apps\\app.exe");
 const std::string kAppRecord = "app;1.0;;;1;C:\\Apps\\app.exe";
-
-// name;version;locale;group;kind;path of each record, in order.
-std::vector<std::string> Describe(const std::vector<SpecifierRecord>& records)
-{
-    std::vector<std::string> texts;
-    for (const SpecifierRecord& r : records)
-        texts.push_back(r.name + ";" + r.version + ";" + r.locale + ";" + r.group + ";" + std::to_string(r.kind) +
-                        ";" + r.path);
-    return texts;
-}
 
 std::vector<std::string> Records(ZRKAccessor& accessor)
 {
     std::vector<SpecifierRecord> records;
     accessor.GetSpecifiers(records);
-    return Describe(records);
+    return RecordFields(records);
 }
 
 std::wstring Made(const TemporaryFolder& root, const std::wstring& name)
@@ -118,21 +88,22 @@ protected:
 TEST_F(ZRKAccessorTest, ReadsApplicationsWithPathsAndGroups)
 {
     standIn.WriteData(
-        Times(10, 20) + VeskLine({"value", kGroups, "g1", "a/b/c/rl/70/tool-2.0"}) +
-        VeskLine({"value", kGroups, "g2", "/a//b/c/rl/70/tool-2.0/x"}) +
-        VeskLine({"value", kGroups, "g3", "a/b/c/rl/60/app-1.0-en_US"}) + VeskLine({"value", kGroups, "g4", "a/b/c/rl/50"}) +
-        VeskLine({"value", kGroups, "g5", ""}) + VeskLine({"value", kGroups, "g6", "a/b/c/rl/65/twin-3"}) +
-        App("{app}", "codeApp", "app-1.0-en_US-rl/99", "C:\\Apps\\app.exe") +
-        BuiltApp("{tool}", "codeTool", "tool-2.0", "D:\\Tools\\Tool\\cfg\\tool.cfg", "tool") +
+        VeskTimes(10, 20) + VeskLine({"value", kVeskGroups, "g1", "a/b/c/rl/70/tool-2.0"}) +
+        VeskLine({"value", kVeskGroups, "g2", "/a//b/c/rl/70/tool-2.0/x"}) +
+        VeskLine({"value", kVeskGroups, "g3", "a/b/c/rl/60/app-1.0-en_US"}) +
+        VeskLine({"value", kVeskGroups, "g4", "a/b/c/rl/50"}) +
+        VeskLine({"value", kVeskGroups, "g5", ""}) + VeskLine({"value", kVeskGroups, "g6", "a/b/c/rl/65/twin-3"}) +
+        VeskApp("{app}", "codeApp", "app-1.0-en_US-rl/99", "C:\\Apps\\app.exe") +
+        VeskBuiltApp("{tool}", "codeTool", "tool-2.0", "D:\\Tools\\Tool\\cfg\\tool.cfg", "tool") +
         VeskLine({"value", "codeTool", "IsShellTool", "true"}) +
         VeskLine({"value", "codeTool", "QLVConfigPath", "X:\\wrong\\w.cfg"}) +
-        App("{twin-a}", "codeTwinA", "twin-3", "C:\\Twin\\a.exe") +
-        App("{twin-b}", "codeTwinB", "twin-3", "C:\\Twin\\b.exe") +
-        App("{bare}", "codeBare", "bare-1", "") + VeskLine({"value", "codeBare", "ExecutableBasename", "bare"}) +
-        App("{plain}", "codePlain", "plain-1", "C:\\Plain\\p.exe") +
+        VeskApp("{twin-a}", "codeTwinA", "twin-3", "C:\\Twin\\a.exe") +
+        VeskApp("{twin-b}", "codeTwinB", "twin-3", "C:\\Twin\\b.exe") +
+        VeskApp("{bare}", "codeBare", "bare-1", "") + VeskLine({"value", "codeBare", "ExecutableBasename", "bare"}) +
+        VeskApp("{plain}", "codePlain", "plain-1", "C:\\Plain\\p.exe") +
         VeskLine({"value", "codePlain", "ExecutableBasename", "other"}) +
         VeskLine({"value", "codePlain", "QLVConfigPath", "C:\\Other"}) +
-        BuiltApp("{built}", "codeBuilt", "built-4-de_DE", "E:\\B\u00FCilt", "built") +
+        VeskBuiltApp("{built}", "codeBuilt", "built-4-de_DE", "E:\\B\u00FCilt", "built") +
         VeskLine({"value", "codeBuilt", "ExecutableExtensionWin", "com"}));
     ZRKAccessor accessor(&config);
     EXPECT_TRUE(accessor.Refresh());
@@ -159,7 +130,7 @@ TEST_F(ZRKAccessorTest, SkipsWhatDoesNotQualify)
     const std::string keys = VeskLine({"value", "code", "Specifier", "x-1"});
     const std::string relayoCode = VeskLine({"value", "{x}", "RelayoCode", "code"});
     const std::string subdomain = VeskLine({"subdomain", "{x}"});
-    const std::string built = BuiltApp("{x}", "code", "x-1", "D:\\X", "x");
+    const std::string built = VeskBuiltApp("{x}", "code", "x-1", "D:\\X", "x");
     const std::string longPath = "C:\\" + std::string(1018, 'p');  // 1021 bytes
     struct Case
     {
@@ -218,7 +189,7 @@ TEST_F(ZRKAccessorTest, SkipsWhatDoesNotQualify)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        standIn.WriteData(Times(10, 20) + c.lines);
+        standIn.WriteData(VeskTimes(10, 20) + c.lines);
         ZRKAccessor accessor(&config);
         accessor.Refresh();
         EXPECT_EQ(Records(accessor), c.records);
@@ -238,34 +209,34 @@ TEST_F(ZRKAccessorTest, ReadsAgainOnlyWhenATimeOrTheFolderDateChanged)
         int sessions;  // after the change has been tested
     };
     const Case cases[] = {
-        {"nothing", true, Times(10, 20) + kApp, [] {}, 1},
-        {"configuration time", true, Times(10, 20) + kApp, [&] { standIn.WriteData(Times(11, 20) + kApp); }, 2},
-        {"product time", true, Times(10, 20) + kApp, [&] { standIn.WriteData(Times(10, 21) + kApp); }, 2},
-        {"folder date", true, Times(10, 20) + kApp, [&] { SetWriteTime(Watched(), kFolderTime + 10000000); }, 2},
-        {"entry created in the folder", true, Times(10, 20) + kApp,
+        {"nothing", true, VeskTimes(10, 20) + kApp, [] {}, 1},
+        {"configuration time", true, VeskTimes(10, 20) + kApp, [&] { standIn.WriteData(VeskTimes(11, 20) + kApp); }, 2},
+        {"product time", true, VeskTimes(10, 20) + kApp, [&] { standIn.WriteData(VeskTimes(10, 21) + kApp); }, 2},
+        {"folder date", true, VeskTimes(10, 20) + kApp, [&] { SetWriteTime(Watched(), kFolderTime + 10000000); }, 2},
+        {"entry created in the folder", true, VeskTimes(10, 20) + kApp,
          [&] { root.WriteFile(std::wstring(kCommonFolder) + L"\\Sorvic\\vesk\\new.txt", "new"); }, 2},
-        {"file in the folder rewritten in place", true, Times(10, 20) + kApp,
+        {"file in the folder rewritten in place", true, VeskTimes(10, 20) + kApp,
          [&] { root.WriteFile(kept, "rewritten"); }, 1},
-        {"database rewritten with the same times", true, Times(10, 20) + kApp,
-         [&] { standIn.WriteData(Times(10, 20) + App("{b}", "codeB", "b-1", "C:\\b.exe")); }, 1},
-        {"folder removed", true, Times(10, 20) + kApp,
+        {"database rewritten with the same times", true, VeskTimes(10, 20) + kApp,
+         [&] { standIn.WriteData(VeskTimes(10, 20) + VeskApp("{b}", "codeB", "b-1", "C:\\b.exe")); }, 1},
+        {"folder removed", true, VeskTimes(10, 20) + kApp,
          [&] {
              ::DeleteFileW(root.Child(kept).c_str());
              EXPECT_TRUE(::RemoveDirectoryW(Watched().c_str()));
          },
          1},
-        {"folder made", false, Times(10, 20) + kApp, [&] { MakeWatched(); }, 2},
-        {"without the folder, configuration time", false, Times(10, 20) + kApp,
-         [&] { standIn.WriteData(Times(12, 20) + kApp); }, 2},
+        {"folder made", false, VeskTimes(10, 20) + kApp, [&] { MakeWatched(); }, 2},
+        {"without the folder, configuration time", false, VeskTimes(10, 20) + kApp,
+         [&] { standIn.WriteData(VeskTimes(12, 20) + kApp); }, 2},
         {"times from the database file's date", true, kApp,
          [&] { SetWriteTime(dataFile, kFolderTime + 50000000); }, 2},
         {"product time unreadable throughout", true,
-         Times(10, 20) + kApp + VeskLine({"fault", "zltGetLastModTime", "result", "3"}), [] {}, 1},
+         VeskTimes(10, 20) + kApp + VeskLine({"fault", "zltGetLastModTime", "result", "3"}), [] {}, 1},
         {"product time readable again", true,
-         Times(10, 20) + kApp + VeskLine({"fault", "zltGetLastModTime", "result", "3"}),
-         [&] { standIn.WriteData(Times(10, 20) + kApp); }, 2},
-        {"configuration time unreadable", true, Times(10, 20) + kApp,
-         [&] { standIn.WriteData(Times(10, 20) + kApp + VeskLine({"fault", "zrkGetLastModTime", "throw"})); }, 2},
+         VeskTimes(10, 20) + kApp + VeskLine({"fault", "zltGetLastModTime", "result", "3"}),
+         [&] { standIn.WriteData(VeskTimes(10, 20) + kApp); }, 2},
+        {"configuration time unreadable", true, VeskTimes(10, 20) + kApp,
+         [&] { standIn.WriteData(VeskTimes(10, 20) + kApp + VeskLine({"fault", "zrkGetLastModTime", "throw"})); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -294,7 +265,7 @@ TEST_F(ZRKAccessorTest, ReadsAgainOnlyWhenATimeOrTheFolderDateChanged)
 TEST_F(ZRKAccessorTest, ChangeTestAloneOpensNoSession)
 {
     MakeWatched();
-    standIn.WriteData(Times(10, 20) + kApp);
+    standIn.WriteData(VeskTimes(10, 20) + kApp);
     ZRKAccessor accessor(&config);
     standIn.ClearCalls();
     EXPECT_TRUE(accessor.HasChanged());
@@ -310,8 +281,9 @@ TEST_F(ZRKAccessorTest, ChangeTestAloneOpensNoSession)
 
 TEST_F(ZRKAccessorTest, OneRefreshReadsInOrderAndClosesLast)
 {
-    standIn.WriteData(Times(10, 20) + VeskLine({"value", kGroups, "g1", "a/b/c/rl/70/app-1.0"}) +
-                      BuiltApp("{app}", "codeApp", "app-1.0", "D:\\App", "app") + VeskLine({"launch", "{app}", "C:\\a.exe"}));
+    standIn.WriteData(VeskTimes(10, 20) + VeskLine({"value", kVeskGroups, "g1", "a/b/c/rl/70/app-1.0"}) +
+                      VeskBuiltApp("{app}", "codeApp", "app-1.0", "D:\\App", "app") +
+                      VeskLine({"launch", "{app}", "C:\\a.exe"}));
     ZRKAccessor accessor(&config);
     standIn.ClearCalls();
     EXPECT_TRUE(accessor.Refresh());
@@ -330,7 +302,7 @@ TEST_F(ZRKAccessorTest, OneRefreshReadsInOrderAndClosesLast)
 
 TEST_F(ZRKAccessorTest, NoSessionStaysOpenWhateverTheLibraryDoes)
 {
-    const std::string base = Times(10, 20) + VeskLine({"value", kGroups, "g1", "a/b/c/rl/70/app-1.0"}) + kApp;
+    const std::string base = VeskTimes(10, 20) + VeskLine({"value", kVeskGroups, "g1", "a/b/c/rl/70/app-1.0"}) + kApp;
     const std::string grouped = "app;1.0;;rl/70;1;C:\\Apps\\app.exe";
     struct Case
     {
@@ -343,10 +315,10 @@ TEST_F(ZRKAccessorTest, NoSessionStaysOpenWhateverTheLibraryDoes)
         {"open answers a result", VeskLine({"fault", "zrkOpenSessionNoCreate", "result", "5"}), {}},
         {"open writes a handle and fails", VeskLine({"fault", "zrkOpenSessionNoCreate", "handle-and-fail", "5"}), {}},
         {"open throws", VeskLine({"fault", "zrkOpenSessionNoCreate", "throw"}), {}},
-        {"group keys throw", VeskLine({"fault", "zrkGetDomainDataKeys", "throw", kGroups}), {kAppRecord}},
-        {"group keys fail", VeskLine({"fault", "zrkGetDomainDataKeys", "result", "3", kGroups}), {kAppRecord}},
-        {"group keys null", VeskLine({"fault", "zrkGetDomainDataKeys", "null", kGroups}), {kAppRecord}},
-        {"group value throws", VeskLine({"fault", "zrkGetDomainData", "throw", kGroups}), {kAppRecord}},
+        {"group keys throw", VeskLine({"fault", "zrkGetDomainDataKeys", "throw", kVeskGroups}), {kAppRecord}},
+        {"group keys fail", VeskLine({"fault", "zrkGetDomainDataKeys", "result", "3", kVeskGroups}), {kAppRecord}},
+        {"group keys null", VeskLine({"fault", "zrkGetDomainDataKeys", "null", kVeskGroups}), {kAppRecord}},
+        {"group value throws", VeskLine({"fault", "zrkGetDomainData", "throw", kVeskGroups}), {kAppRecord}},
         {"subdomains fail", VeskLine({"fault", "zrkGetDomainDataSubdomains", "result", "3"}), {}},
         {"subdomains null", VeskLine({"fault", "zrkGetDomainDataSubdomains", "null"}), {}},
         {"subdomains throw", VeskLine({"fault", "zrkGetDomainDataSubdomains", "throw"}), {}},
@@ -372,8 +344,8 @@ TEST_F(ZRKAccessorTest, NoSessionStaysOpenWhateverTheLibraryDoes)
 
 TEST_F(ZRKAccessorTest, ExceptionDuringTheRefreshClosesTheSessionAndReadsAgainNextTime)
 {
-    standIn.WriteData(Times(10, 20) + VeskLine({"value", kGroups, "g1", "a/b/c/rl/70/app-1.0"}) + kApp +
-                      BuiltApp("{tool}", "codeTool", "tool-2", "D:\\Tool", "tool"));
+    standIn.WriteData(VeskTimes(10, 20) + VeskLine({"value", kVeskGroups, "g1", "a/b/c/rl/70/app-1.0"}) + kApp +
+                      VeskBuiltApp("{tool}", "codeTool", "tool-2", "D:\\Tool", "tool"));
     const std::vector<std::string> all = {"app;1.0;;rl/70;1;C:\\Apps\\app.exe", "tool;2;;;1;D:\\Tool\\tool.exe"};
     int thrown = 0;
     for (int64_t nth = 1;; ++nth) {
@@ -419,7 +391,7 @@ TEST_F(ZRKAccessorTest, ChangeDuringTheRefreshIsSeenByTheNextTest)
         TemporaryFolder folder;
         VeskStandIn copy(folder.Path());
         const ConfigMap configured{{"SORVIC_VESK_DIR", copy.FolderUTF8()}};
-        copy.WriteData(Times(10, 20) + kApp + c.fault);
+        copy.WriteData(VeskTimes(10, 20) + kApp + c.fault);
         SetWriteTime(Watched(), kFolderTime);
         {
             ZRKAccessor accessor(&configured);
@@ -435,14 +407,14 @@ TEST_F(ZRKAccessorTest, ChangeDuringTheRefreshIsSeenByTheNextTest)
 
 TEST_F(ZRKAccessorTest, DatabaseRecordsFollowTheOthers)
 {
-    standIn.WriteData(Times(10, 20) + kApp);
+    standIn.WriteData(VeskTimes(10, 20) + kApp);
     ZRKAccessor accessor(&config);
     accessor.Refresh();
     SpecifierRecord manifest("other-2", SpecifierKindExternalManifest);
     manifest.path = "C:\\other.exe";
     accessor.AddSpecifiers({manifest});
     EXPECT_EQ(Records(accessor), std::vector<std::string>({kAppRecord, "other;2;;;2;C:\\other.exe"}));
-    standIn.WriteData(Times(11, 20) + App("{b}", "codeB", "b-1", "C:\\b.exe") + kApp);
+    standIn.WriteData(VeskTimes(11, 20) + VeskApp("{b}", "codeB", "b-1", "C:\\b.exe") + kApp);
     EXPECT_TRUE(accessor.Refresh());
     EXPECT_EQ(Records(accessor),
               std::vector<std::string>({"other;2;;;2;C:\\other.exe", "b;1;;;1;C:\\b.exe", kAppRecord}));
@@ -459,13 +431,13 @@ protected:
 
 TEST_F(ZRKAccessorWithoutSessionsTest, ReadsNothingAndTestsTheTimes)
 {
-    standIn.WriteData(Times(10, 20) + kApp);
+    standIn.WriteData(VeskTimes(10, 20) + kApp);
     ZRKAccessor accessor(&config);
     EXPECT_TRUE(accessor.Refresh());
     EXPECT_TRUE(Records(accessor).empty());
     EXPECT_FALSE(accessor.Refresh());
     EXPECT_EQ(standIn.Calls("zrkGetDomainDataSubdomains"), 0);
-    standIn.WriteData(Times(11, 20) + kApp);
+    standIn.WriteData(VeskTimes(11, 20) + kApp);
     EXPECT_TRUE(accessor.Refresh());
 }
 
@@ -480,12 +452,12 @@ protected:
 
 TEST_F(ZRKAccessorWithoutProductTest, ApplicationsFromTheirKeysAndTheConfigurationTime)
 {
-    standIn.WriteData(Times(10, 20) + kApp + BuiltApp("{tool}", "codeTool", "tool-2", "D:\\Tool", "tool"));
+    standIn.WriteData(VeskTimes(10, 20) + kApp + VeskBuiltApp("{tool}", "codeTool", "tool-2", "D:\\Tool", "tool"));
     ZRKAccessor accessor(&config);
     EXPECT_TRUE(accessor.Refresh());
     EXPECT_EQ(Records(accessor), std::vector<std::string>({"tool;2;;;1;D:\\Tool\\tool.exe"}));
     EXPECT_FALSE(accessor.Refresh());
-    standIn.WriteData(Times(11, 20) + kApp);
+    standIn.WriteData(VeskTimes(11, 20) + kApp);
     EXPECT_TRUE(accessor.Refresh());
     EXPECT_TRUE(Records(accessor).empty());
 }

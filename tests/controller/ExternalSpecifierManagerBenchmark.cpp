@@ -15,11 +15,12 @@
 #include "foundation/io/FileHandleHolder.h"
 #include "foundation/io/FindHandleHolder.h"
 #include "support/Benchmark.h"
+#include "support/CatalogueTexts.h"
 #include "support/WriteTime.h"
 
 using manifests::kCommon;
 using manifests::kUser;
-using manifests::Manifest;
+using tnfoundation::testing::Manifest;
 using manifests::Scene;
 using tnfoundation::testing::NanosecondsPerCall;
 

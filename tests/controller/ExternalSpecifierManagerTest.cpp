@@ -10,6 +10,7 @@
 #include "ManifestScene.h"
 #include "controller/TarnelExternalSpecifierManager.h"
 #include "foundation/base/ITNAutoReleasePool.h"
+#include "support/CatalogueTexts.h"
 #include "support/EnvironmentVariable.h"
 #include "support/HeldFile.h"
 #include "support/PoolTest.h"
@@ -19,7 +20,7 @@
 using manifests::Describe;
 using manifests::kCommon;
 using manifests::kUser;
-using manifests::Manifest;
+using tnfoundation::testing::Manifest;
 using manifests::Record;
 using manifests::Scene;
 using manifests::Where;

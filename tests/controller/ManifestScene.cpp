@@ -91,13 +91,6 @@ SpecifierRecord Record(const std::string& specifier, int kind, const std::string
     return record;
 }
 
-std::string Manifest(const std::string& name, const std::string& version, const std::string& path,
-                     const std::string& extra)
-{
-    return "<SpecifierManifest Version=\"1.0\"><Name>" + name + "</Name><Version>" + version + "</Version><Path>" +
-           path + "</Path>" + extra + "</SpecifierManifest>";
-}
-
 Scene::Scene() : Scene(Environment())
 {
 }

@@ -54,10 +54,6 @@ private:
 // "specifier|kind|path" of each record, in order.
 std::vector<std::string> Describe(const std::vector<SpecifierRecord>& records);
 SpecifierRecord Record(const std::string& specifier, int kind, const std::string& path);
-// A version "1.0" manifest; extra goes inside the root after the three
-// required elements.
-std::string Manifest(const std::string& name, const std::string& version, const std::string& path,
-                     const std::string& extra = "");
 
 // A specifiers folder by the name of the folder the environment variable
 // names, below the scene's temporary folder.

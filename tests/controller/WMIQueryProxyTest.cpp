@@ -6,12 +6,17 @@
 #include <string>
 
 #include "catalogue/LibraryLoading.h"
+#include "controller/ProxyRequests.h"
 #include "controller/WMIQueryProxy.h"
 #include "support/HandleCount.h"
+#include "support/ProbeProcess.h"
 #include "support/TestPaths.h"
 
+using proxyrequests::Ask;
+using proxyrequests::QueryFor;
 using sorvic::tarnel::impl::WMIQueryProxy;
 using tnfoundation::testing::BesideTestProgram;
+using tnfoundation::testing::ProbeProcess;
 using tnfoundation::testing::ProcessHandleCount;
 using tnfoundation::testing::ProcessThreadCount;
 
@@ -19,6 +24,16 @@ namespace {
 
 // Far beyond the connection's tens of milliseconds.
 constexpr DWORD kSettleMilliseconds = 10000;
+
+// When a stop comes.
+struct StopMoment {
+    const char* what;
+    bool connectedFirst;
+};
+const StopMoment kStopMoments[] = {
+    {"stopped once connected", true},
+    {"stopped while connecting", false},
+};
 
 }  // namespace
 
@@ -33,16 +48,8 @@ TEST(WMIQueryProxyTest, ConnectsAndIsReady)
 // must give all of it back, also when the stop comes while it connects.
 TEST(WMIQueryProxyTest, StartStopCyclesGiveEverythingBack)
 {
-    struct Case {
-        const char* what;
-        bool connectedFirst;
-    };
-    const Case cases[] = {
-        {"stopped once connected", true},
-        {"stopped while connecting", false},
-    };
     constexpr int kCycles = 20;
-    for (const Case& c : cases) {
+    for (const StopMoment& c : kStopMoments) {
         SCOPED_TRACE(c.what);
         // The first connection of a process loads COM and WMI for good.
         std::make_unique<WMIQueryProxy>()->WaitUntilSettled(kSettleMilliseconds);
@@ -79,4 +86,143 @@ TEST(WMIQueryProxyTest, WorkerKeepsItsLibraryLoaded)
     GetEntryPoint<void(void*)>(library, "StopProxy")(proxy);
     ::FreeLibrary(library);
     EXPECT_EQ(::GetModuleHandleW(path.c_str()), nullptr);
+}
+
+namespace {
+
+// Two probes for the suite, one named outside ASCII: each start costs tens
+// of milliseconds.
+class WMIQueryProxyRequests : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        plain_ = new ProbeProcess();
+        wide_ = new ProbeProcess(ProbeProcess::Access::Default, L"-\u00e9\u4e2d");
+    }
+    static void TearDownTestSuite()
+    {
+        delete plain_;
+        delete wide_;
+        plain_ = wide_ = nullptr;
+    }
+
+    static ProbeProcess* plain_;
+    static ProbeProcess* wide_;
+};
+
+ProbeProcess* WMIQueryProxyRequests::plain_ = nullptr;
+ProbeProcess* WMIQueryProxyRequests::wide_ = nullptr;
+
+}  // namespace
+
+// Each asked of a new worker at once, so that the request also waits out the
+// connection.
+TEST_F(WMIQueryProxyRequests, AnswerWithTheIdOfTheProcessFound)
+{
+    struct Case {
+        const char* what;
+        const ProbeProcess* probe;
+        const char* selects;
+    };
+    const Case cases[] = {
+        {"by name", plain_, "ProcessId"},
+        {"by a name outside ASCII", wide_, "ProcessId"},
+        {"with every property", plain_, "*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WMIQueryProxy proxy;
+        EXPECT_EQ(proxy.ProcessId(), 0u);
+        ASSERT_TRUE(Ask(proxy, QueryFor(*c.probe, c.selects)));
+        EXPECT_EQ(proxy.ProcessId(), c.probe->ReportedId());
+    }
+}
+
+TEST_F(WMIQueryProxyRequests, QueriesWithoutAnIdLeaveTheLastOne)
+{
+    const struct {
+        const char* what;
+        std::string query;
+    } cases[] = {
+        {"nothing matches", "SELECT ProcessId FROM Win32_Process WHERE Name='no such program.exe'"},
+        {"malformed", "SELECT ProcessId FROM"},
+        {"empty", ""},
+        {"unknown class", "SELECT ProcessId FROM Win32_NoSuchClass"},
+        {"event query", "SELECT * FROM __InstanceCreationEvent WITHIN 1 WHERE TargetInstance ISA 'Win32_Process'"},
+        {"id not selected", QueryFor(*plain_, "Name")},
+        {"class without the property", "SELECT * FROM Win32_OperatingSystem"},
+    };
+    WMIQueryProxy proxy;
+    ASSERT_TRUE(Ask(proxy, QueryFor(*plain_)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(Ask(proxy, c.query));
+        EXPECT_EQ(proxy.ProcessId(), plain_->ReportedId());
+    }
+}
+
+// Alternating, so that an answer left over from an earlier request, or a
+// request left unserved, shows as the other probe's id.
+TEST_F(WMIQueryProxyRequests, ManyRequestsInARowAreEachAnswered)
+{
+    WMIQueryProxy proxy;
+    const ProbeProcess* const probes[] = {plain_, wide_};
+    for (int i = 0; i < 200; ++i) {
+        const ProbeProcess& probe = *probes[i % 2];
+        ASSERT_TRUE(Ask(proxy, QueryFor(probe))) << i;
+        ASSERT_EQ(proxy.ProcessId(), probe.ReportedId()) << i;
+    }
+}
+
+// Once stopped, a worker ends at its next wake-up and a client waiting for
+// an answer learns that none comes instead of waiting for ever.
+TEST_F(WMIQueryProxyRequests, RequestsAfterTheStopAreNotAnswered)
+{
+    for (const StopMoment& c : kStopMoments) {
+        SCOPED_TRACE(c.what);
+        WMIQueryProxy proxy;
+        if (c.connectedFirst) {
+            ASSERT_TRUE(Ask(proxy, QueryFor(*wide_)));
+        }
+        const uint32_t before = proxy.ProcessId();
+        proxy.RequestStop();
+        EXPECT_FALSE(Ask(proxy, QueryFor(*plain_)));
+        EXPECT_FALSE(proxy.IsReady());
+        EXPECT_FALSE(Ask(proxy, QueryFor(*plain_)));
+        EXPECT_EQ(proxy.ProcessId(), before);
+    }
+}
+
+// The stop comes with requests outstanding; the worker must still end, and
+// give back its thread, so that the destruction returns.
+TEST_F(WMIQueryProxyRequests, StopsWithRequestsOutstanding)
+{
+    struct Case {
+        const char* what;
+        bool connectedFirst;
+        bool secondBehindFirst;
+    };
+    const Case cases[] = {
+        {"request posted while connecting", false, false},
+        {"request posted once connected", true, false},
+        {"request waiting behind one served", true, true},
+    };
+    // The first connection of a process loads COM and WMI for good.
+    std::make_unique<WMIQueryProxy>()->WaitUntilSettled(kSettleMilliseconds);
+    const uint32_t threads = ProcessThreadCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            WMIQueryProxy proxy;
+            if (c.connectedFirst) {
+                ASSERT_TRUE(proxy.WaitUntilSettled(kSettleMilliseconds));
+            }
+            proxy.SetQuery(QueryFor(*plain_));
+            ASSERT_TRUE(proxy.PostRequest());
+            // A second request can be posted once the worker took the first.
+            while (c.secondBehindFirst && !proxy.PostRequest())
+                ::Sleep(1);
+        }
+        EXPECT_EQ(ProcessThreadCount(), threads);
+    }
 }

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "controller/ProcessFinder.h"
+#include "controller/ProxyRequests.h"
 #include "controller/WMIQueryProxy.h"
 #include "support/ProbeProcess.h"
 #include "support/UTF8Text.h"
 
+using proxyrequests::Ask;
+using proxyrequests::QueryFor;
 using sorvic::tarnel::impl::ProcessFinder;
 using sorvic::tarnel::impl::WMIQueryProxy;
 using tnfoundation::testing::ProbeProcess;
@@ -33,4 +36,30 @@ TEST(WithoutWMITest, LookupsStillFindProcesses)
     EXPECT_EQ(finder.FindProcessIdByName(WideToUTF8(probe.FileName())), probe.ReportedId());
     EXPECT_TRUE(proxy.WaitUntilSettled(0));
     EXPECT_FALSE(proxy.IsReady());
+}
+
+// The worker that could not connect has ended: a client learns that no
+// answer comes instead of waiting for ever, whether it asks before or after
+// the worker gave up.
+TEST(WithoutWMITest, RequestsAreNotAnsweredAndChangeNothing)
+{
+    struct Case {
+        const char* what;
+        bool settledFirst;
+    };
+    const Case cases[] = {
+        {"asked at once", false},
+        {"asked once settled", true},
+    };
+    const ProbeProcess probe;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WMIQueryProxy proxy;
+        if (c.settledFirst) {
+            ASSERT_TRUE(proxy.WaitUntilSettled(10000));
+        }
+        EXPECT_FALSE(Ask(proxy, QueryFor(probe)));
+        EXPECT_FALSE(Ask(proxy, QueryFor(probe)));
+        EXPECT_EQ(proxy.ProcessId(), 0u);
+    }
 }

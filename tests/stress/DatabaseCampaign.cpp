@@ -27,7 +27,7 @@ namespace {
 
 using tnfoundation::testing::VeskLine;
 
-const char kGroups[] = "/sorvic/relayo/groups";
+const char* const kGroups = tnfoundation::testing::kVeskGroups;
 const char* const kNames[] = {"app", "tool", "x", "Viewer", "ed\xC3\xA9", "App"};
 const char* const kVersions[] = {"1", "1.0", "2.3.4", "10.0.1", "0x10", "010", "1.2.3.4", "", "beta"};
 const char* const kLocales[] = {"en_US", "de_DE", ""};
@@ -253,8 +253,8 @@ private:
     // change test cannot miss it whatever times a fault moved.
     void Serve(const std::string& lines)
     {
-        scene_.Database().WriteData(VeskLine({"config-time", std::to_string(++time_)}) +
-                                    VeskLine({"product-time", std::to_string(time_)}) + lines);
+        ++time_;
+        scene_.Database().WriteData(tnfoundation::testing::VeskTimes(time_, time_) + lines);
         scene_.StampDatabase();
     }
 
@@ -304,7 +304,7 @@ private:
 
     ChildRun& run_;
     HostScene scene_{HostScene::Libraries{L"sorvic_vesk.dll", L""}};
-    uint64_t time_ = 1000;
+    int time_ = 1000;
 };
 
 }  // namespace

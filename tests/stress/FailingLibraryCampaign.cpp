@@ -47,17 +47,14 @@ const std::vector<Known> kProducts = {{"ABC", "1", "en_US", "", "C:\\nowhere\\ab
 
 std::string DatabaseLines()
 {
-    return VeskLine({"subdomain", "{a}"}) + VeskLine({"subdomain", "{b}"}) + VeskLine({"subdomain", "{c}"}) +
-           VeskLine({"launch", "{a}", kApp.path}) + VeskLine({"value", "{a}", "RelayoCode", "codeA"}) +
-           VeskLine({"value", "codeA", "Specifier", "app-1.0"}) +
-           VeskLine({"value", "{b}", "QLVConfigPath", "D:\\Apps\\Tool"}) +
-           VeskLine({"value", "{b}", "RelayoCode", "codeB"}) + VeskLine({"value", "codeB", "Specifier", "tool-2.0"}) +
-           VeskLine({"value", "codeB", "ExecutableBasename", "tool"}) + VeskLine({"launch", "{c}", kViewer.path}) +
+    using tnfoundation::testing::VeskApp;
+    return VeskApp("{a}", "codeA", "app-1.0", kApp.path) +
+           tnfoundation::testing::VeskBuiltApp("{b}", "codeB", "tool-2.0", "D:\\Apps\\Tool", "tool") +
+           VeskApp("{c}", "codeC", "viewer-3", kViewer.path) +
            VeskLine({"value", "{c}", "QLVConfigPath", "D:\\Apps\\View"}) +
-           VeskLine({"value", "{c}", "RelayoCode", "codeC"}) + VeskLine({"value", "codeC", "Specifier", "viewer-3"}) +
            VeskLine({"value", "codeC", "ExecutableBasename", "view"}) +
            VeskLine({"value", "codeC", "ExecutableExtensionWin", "com"}) +
-           VeskLine({"value", "/sorvic/relayo/groups", "g", "a/b/c/rl/70/app-1.0"});
+           VeskLine({"value", tnfoundation::testing::kVeskGroups, "g", "a/b/c/rl/70/app-1.0"});
 }
 
 // The launch path as a library writes it when it fills the whole buffer.

@@ -29,7 +29,6 @@ namespace stress {
 
 namespace {
 
-using tnfoundation::testing::VeskLine;
 using tnfoundation::testing::WideToUTF8;
 
 // The process operations walk the system's process list, 3 to 4 ms under
@@ -219,9 +218,7 @@ public:
     explicit SpecifierRun(ChildRun& run)
         : run_(run), catalogue_(run.Arguments().seed), self_(OwnPath()), running_(RunningNames())
     {
-        const std::string lines = VeskLine({"config-time", "1"}) + VeskLine({"product-time", "1"}) +
-                                  DatabaseText(catalogue_.database);
-        scene_.Database().WriteData(lines);
+        scene_.Database().WriteData(tnfoundation::testing::VeskTimes(1, 1) + DatabaseText(catalogue_.database));
         for (const auto& folder : {std::make_pair(Specifiers::Common, &catalogue_.common),
                                    std::make_pair(Specifiers::User, &catalogue_.user)}) {
             for (size_t i = 0; i < folder.second->size(); ++i)
@@ -239,8 +236,9 @@ public:
             return run_.Finish();
         std::string wrong;
         const std::vector<std::string> listed = Sorted(TargetSpecifiers(*controller.Get(), false, wrong));
-        if (listed != SortedSpecifierTexts(catalogue_.merged))
-            wrong += "the catalogue lists " + Joined(listed) + ", laid out " + Joined(SortedSpecifierTexts(catalogue_.merged)) + "; ";
+        const std::vector<std::string> laidOut = SortedSpecifierTexts(catalogue_.merged);
+        if (listed != laidOut)
+            wrong += "the catalogue lists " + Joined(listed) + ", laid out " + Joined(laidOut) + "; ";
         const std::vector<std::string> products = Sorted(TargetSpecifiers(*controller.Get(), true, wrong));
         if (products != SortedSpecifierTexts(catalogue_.products))
             wrong += "the products list " + Joined(products) + "; ";

@@ -13,6 +13,8 @@ class ChildProcess {
 public:
     // The command line is the quoted program path, a space and arguments.
     ChildProcess(const std::wstring& program, const std::wstring& arguments);
+    // The same with its standard output and error written to a new file.
+    ChildProcess(const std::wstring& program, const std::wstring& arguments, const std::wstring& outputPath);
     ~ChildProcess();
 
     ChildProcess(const ChildProcess&) = delete;
@@ -26,6 +28,8 @@ public:
     DWORD ExitCode() const;
 
 private:
+    void Start(const std::wstring& program, const std::wstring& arguments, HANDLE output);
+
     HANDLE process_;
     DWORD id_;
 };

@@ -30,7 +30,7 @@ constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
 
 using QuerySystemInformation = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
 
-uint32_t CountInSystemTable()
+uint32_t CountInSystemTable(DWORD processId)
 {
     const auto query = reinterpret_cast<QuerySystemInformation>(reinterpret_cast<void*>(
         ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
@@ -45,10 +45,9 @@ uint32_t CountInSystemTable()
     if (status != 0)
         return 0;
     const auto* table = reinterpret_cast<const SystemHandleTable*>(buffer.data());
-    const DWORD self = ::GetCurrentProcessId();
     uint32_t count = 0;
     for (ULONG i = 0; i < table->count; ++i) {
-        if (table->entries[i].ownerProcessId == self)
+        if (table->entries[i].ownerProcessId == processId)
             ++count;
     }
     return count;
@@ -58,23 +57,37 @@ uint32_t CountInSystemTable()
 
 uint32_t ProcessHandleCount()
 {
+    return ProcessHandleCount(::GetCurrentProcessId());
+}
+
+uint32_t ProcessHandleCount(uint32_t processId)
+{
     DWORD count = 0;
-    if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count != 0)
-        return count;
-    return CountInSystemTable();
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (process) {
+        const BOOL counted = ::GetProcessHandleCount(process, &count);
+        ::CloseHandle(process);
+        if (counted && count != 0)
+            return count;
+    }
+    return CountInSystemTable(processId);
 }
 
 std::vector<uint32_t> ProcessThreadIds()
+{
+    return ProcessThreadIds(::GetCurrentProcessId());
+}
+
+std::vector<uint32_t> ProcessThreadIds(uint32_t processId)
 {
     std::vector<uint32_t> ids;
     const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return ids;
-    const DWORD self = ::GetCurrentProcessId();
     THREADENTRY32 entry;
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == self)
+        if (entry.th32OwnerProcessID == processId)
             ids.push_back(entry.th32ThreadID);
     }
     ::CloseHandle(snapshot);

@@ -6,12 +6,15 @@
 namespace tnfoundation {
 namespace testing {
 
-// How many handles this process holds. GetProcessHandleCount where the
-// system keeps the count (Wine 8 always answers 0 there), else this
-// process's entries in the system's handle table.
+// How many handles this process (or the process of that id) holds.
+// GetProcessHandleCount where the system keeps the count (Wine 8 always
+// answers 0 there), else the process's entries in the system's handle table.
 uint32_t ProcessHandleCount();
-// The ids of this process's threads, from the system's thread list.
+uint32_t ProcessHandleCount(uint32_t processId);
+// The ids of this process's (or that process's) threads, from the system's
+// thread list.
 std::vector<uint32_t> ProcessThreadIds();
+std::vector<uint32_t> ProcessThreadIds(uint32_t processId);
 // How many threads this process runs.
 uint32_t ProcessThreadCount();
 // The bytes of committed private memory of this process (heaps, stacks,

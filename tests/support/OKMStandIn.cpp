@@ -60,21 +60,5 @@ uint32_t OKMStandIn::LengthSeen(uint32_t call) const
     return seen ? seen(call) : UINT32_MAX;
 }
 
-std::string ProductsList(const std::initializer_list<std::string>& products)
-{
-    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ProductsInfo>\n";
-    for (const std::string& product : products)
-        list += "  <ProductInfo>" + product + "</ProductInfo>\n";
-    return list + "</ProductsInfo>\n";
-}
-
-std::string Product(const std::string& code, const std::string& version, const std::string& path,
-                    const std::string& locale, const std::string& uwp)
-{
-    return "<KVTCode>" + code + "</KVTCode><VorlexVersion>" + version + "</VorlexVersion><IsUWPProduct>" + uwp +
-           "</IsUWPProduct><LaunchString>" + path + "</LaunchString><InstallLanguage>" + locale +
-           "</InstallLanguage>";
-}
-
 } // namespace testing
 } // namespace tnfoundation

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 namespace tnfoundation {
@@ -39,12 +38,6 @@ public:
 private:
     std::wstring folder_;
 };
-
-// A list of the products, each given as the inner XML of one "ProductInfo".
-std::string ProductsList(const std::initializer_list<std::string>& products);
-// The inner XML of a "ProductInfo" with these element texts (XML as given).
-std::string Product(const std::string& code, const std::string& version, const std::string& path,
-                    const std::string& locale = "en_US", const std::string& uwp = "false");
 
 } // namespace testing
 } // namespace tnfoundation

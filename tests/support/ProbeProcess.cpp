@@ -29,26 +29,44 @@ std::wstring NewProbeName()
 
 } // namespace
 
-std::wstring ProbeProcess::FileName() const
+ProbeCopy::ProbeCopy(Access access, const std::wstring& nameSuffix) : access_(access)
+{
+    const std::wstring name = NewProbeName() + nameSuffix;
+    path_ = folder_.Child(name + L".exe");
+    if (!::CopyFileW(BesideTestProgram(L"programs\\process_probe.exe").c_str(), path_.c_str(), TRUE))
+        throw std::runtime_error("CopyFileW failed with " + std::to_string(::GetLastError()));
+    events_ = L"Local\\" + name;
+    ready_.reset(CreateNamedEvent(ReadyEvent()));
+    exit_.reset(CreateNamedEvent(ExitEvent()));
+}
+
+std::wstring ProbeCopy::FileName() const
 {
     return path_.substr(path_.find_last_of(L'\\') + 1);
 }
 
-ProbeProcess::ProbeProcess(Access access) : reportedId_(0)
+std::wstring ProbeCopy::Arguments() const
 {
-    const std::wstring name = NewProbeName();
-    path_ = folder_.Child(name + L".exe");
-    if (!::CopyFileW(BesideTestProgram(L"programs\\process_probe.exe").c_str(), path_.c_str(), TRUE))
-        throw std::runtime_error("CopyFileW failed with " + std::to_string(::GetLastError()));
-    const std::wstring base = L"Local\\" + name;
-    ready_.reset(CreateNamedEvent(base + L"-ready"));
-    exit_.reset(CreateNamedEvent(base + L"-exit"));
-    process_.reset(new ChildProcess(path_, L"\"" + idFile_.Path() + L"\" " + base +
-                                                       (access == Access::Restricted ? L" restricted" : L"")));
-    const HANDLE either[] = {ready_.get(), process_->Handle()};
+    return L"\"" + idFile_.Path() + L"\" " + events_ + (access_ == Access::Restricted ? L" restricted" : L"");
+}
+
+DWORD ProbeCopy::AwaitReady(const ChildProcess& process) const
+{
+    const HANDLE either[] = {ready_.get(), process.Handle()};
     if (::WaitForMultipleObjects(2, either, FALSE, kProbeMilliseconds) != WAIT_OBJECT_0)
-        throw std::runtime_error("process_probe did not report, exit code " + std::to_string(process_->ExitCode()));
-    reportedId_ = std::stoul(idFile_.Contents());
+        throw std::runtime_error("process_probe did not report, exit code " + std::to_string(process.ExitCode()));
+    return std::stoul(idFile_.Contents());
+}
+
+void ProbeCopy::TellToExit() const
+{
+    ::SetEvent(exit_.get());
+}
+
+ProbeProcess::ProbeProcess(Access access, const std::wstring& nameSuffix)
+    : copy_(access, nameSuffix), process_(new ChildProcess(copy_.Path(), copy_.Arguments())),
+      reportedId_(copy_.AwaitReady(*process_))
+{
 }
 
 ProbeProcess::~ProbeProcess()
@@ -58,7 +76,7 @@ ProbeProcess::~ProbeProcess()
 
 bool ProbeProcess::Exit()
 {
-    ::SetEvent(exit_.get());
+    copy_.TellToExit();
     return process_->WaitForExit(kProbeMilliseconds) && process_->ExitCode() == 0;
 }
 

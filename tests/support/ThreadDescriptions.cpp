@@ -21,8 +21,13 @@ std::wstring ThreadDescription(HANDLE thread)
 
 std::vector<std::wstring> ProcessThreadDescriptions()
 {
+    return ProcessThreadDescriptions(::GetCurrentProcessId());
+}
+
+std::vector<std::wstring> ProcessThreadDescriptions(uint32_t processId)
+{
     std::vector<std::wstring> descriptions;
-    for (const uint32_t id : ProcessThreadIds()) {
+    for (const uint32_t id : ProcessThreadIds(processId)) {
         const HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, id);
         if (!thread)
             continue;  // ended since the list was taken

@@ -15,5 +15,15 @@ std::string WideToUTF8(const std::wstring& text)
     return utf8;
 }
 
+std::wstring WideFromUTF8(const std::string& text)
+{
+    const int length = static_cast<int>(text.size());
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, &wide[0], size);
+    return wide;
+}
+
 } // namespace testing
 } // namespace tnfoundation

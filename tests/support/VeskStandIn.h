@@ -47,5 +47,18 @@ private:
 // One line of the data file: the fields joined by tabs, and a line end.
 std::string VeskLine(std::initializer_list<std::string> fields);
 
+// Lines that lay out the database the way the configuration-database source
+// reads it. The domain whose values are the group entries:
+extern const char kVeskGroups[];
+// Both last-modified times.
+std::string VeskTimes(int config, int product);
+// An application with a launch path and a specifier, nothing else.
+std::string VeskApp(const std::string& subdomain, const std::string& code, const std::string& specifier,
+                    const std::string& launchPath);
+// An application without a launch path: the executable's path comes from
+// its keys.
+std::string VeskBuiltApp(const std::string& subdomain, const std::string& code, const std::string& specifier,
+                         const std::string& configPath, const std::string& basename);
+
 } // namespace testing
 } // namespace tnfoundation

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -32,16 +33,44 @@ std::wstring OwnFolder()
     return tnfoundation::testing::ModuleFolder(self);
 }
 
-// The file's bytes beside this DLL; false when it cannot be opened.
+// The run-time's once-guards, of a function's local static or of the
+// streams' locale, leave a thread handle and an event behind for each thread
+// that still lives when the DLL unloads: the folder is built as the DLL
+// loads, and no stream is used.
+const std::wstring gOwnFolder = OwnFolder();
+
+struct HandleClose {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+
+// The file's bytes beside this DLL; false when it cannot be read.
 bool ReadBeside(const wchar_t* name, std::string& bytes)
 {
-    static const std::wstring folder = OwnFolder();
-    std::ifstream file((folder + name).c_str(), std::ios::binary | std::ios::ate);
-    if (!file)
+    const HANDLE opened = ::CreateFileW((gOwnFolder + name).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
         return false;
-    bytes.resize(static_cast<size_t>(file.tellg()));
-    file.seekg(0);
-    return static_cast<bool>(file.read(&bytes[0], static_cast<std::streamsize>(bytes.size())));
+    const std::unique_ptr<void, HandleClose> file(opened);
+    bytes.clear();
+    char buffer[65536];
+    DWORD read = 0;
+    BOOL readable;
+    while ((readable = ::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) && read > 0)
+        bytes.append(buffer, read);
+    return readable != FALSE;
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    for (size_t start = line.find_first_not_of(" \t\r"); start != std::string::npos;) {
+        const size_t end = line.find_first_of(" \t\r", start);
+        words.push_back(line.substr(start, end - start));
+        start = line.find_first_not_of(" \t\r", end);
+    }
+    return words;
 }
 
 std::wstring Decode(const std::string& bytes)
@@ -80,12 +109,14 @@ Faults FaultsOfCall(uint32_t call)
     std::string text;
     if (!ReadBeside(kOKMStandInFaultFile, text))
         return faults;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string selector, fault;
-        long long number = 0;
-        words >> selector >> fault >> number;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::vector<std::string> words = Words(text.substr(start, end - start));
+        start = end + 1;
+        words.resize(3);
+        const std::string& selector = words[0];
+        const std::string& fault = words[1];
+        const long long number = std::strtoll(words[2].c_str(), nullptr, 10);
         if (selector != "every" && selector != std::to_string(call))
             continue;
         if (fault == "result") {

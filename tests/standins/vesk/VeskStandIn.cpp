@@ -191,16 +191,28 @@ void Parse(const std::string& bytes, Database& db)
     }
 }
 
+// The last reading of the data file. The DLL's objects are built as it loads,
+// none is a function's local static: the run-time's guard of those leaves a
+// thread handle and an event behind for each thread that still lives when
+// the DLL unloads.
+struct LastRead
+{
+    std::string bytes;
+    DatabasePointer database;
+    // Kept open once found: a rewrite in place shows through the handle, and
+    // an open is most of a call's cost under Wine.
+    FileHandle file{INVALID_HANDLE_VALUE};
+};
+LastRead gLastRead;
+
 // The data file parsed, and its write time in seconds since 1970; false when
 // it cannot be read. The last file's bytes and parse are kept, so that an
 // unchanged file costs one read.
 bool Load(DatabasePointer& db, uint32_t& fileTime)
 {
-    static std::string lastBytes;
-    static DatabasePointer lastDatabase;
-    // Kept open once found: a rewrite in place shows through the handle, and
-    // an open is most of a call's cost under Wine.
-    static FileHandle file(INVALID_HANDLE_VALUE);
+    std::string& lastBytes = gLastRead.bytes;
+    DatabasePointer& lastDatabase = gLastRead.database;
+    FileHandle& file = gLastRead.file;
     if (file.Get() == INVALID_HANDLE_VALUE) {
         file.Reset(::CreateFileW((OwnFolder() + L"vesk.tsv").c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -301,10 +313,11 @@ struct State
     std::map<std::string, uint32_t> movedTimes;
 };
 
+State gState;
+
 State& state()
 {
-    static State s;
-    return s;
+    return gState;
 }
 
 void Count(const char* entry)

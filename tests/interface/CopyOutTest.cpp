@@ -1,0 +1,98 @@
+// Paths and lists handed to the host: exact copies that live on their own and
+// go back through the release operations, from any instance and any thread.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "support/CatalogueTexts.h"
+#include "support/VeskStandIn.h"
+
+namespace {
+
+using scenario::Catalogue;
+using scenario::kArrow;
+using scenario::kNoList;
+using scenario::kNoPath;
+using scenario::ListAnswer;
+using scenario::ListText;
+using scenario::PathAnswer;
+using scenario::Step;
+using tnfoundation::testing::Product;
+using tnfoundation::testing::ProductsList;
+using tnfoundation::testing::VeskApp;
+
+// Blanks and letters outside ASCII, in UTF-8; the installed-products list
+// keeps ASCII only, since its texts are narrowed to their low bytes.
+const char kSpacedPath[] = "C:\\Program Files\\\xC3\x84rger & Co\\\xE4\xB8\xAD app.exe";
+const char kProductPath[] = "C:\\Program Files (x86)\\Some Vendor\\app.exe";
+
+// The configuration database holds one application twice and one without a
+// name, whose specifier string is empty.
+class CopyOutTest : public ::testing::Test {
+protected:
+    CopyOutTest()
+    {
+        catalogue_.WriteDatabase(VeskApp("{spaced}", "spaced", "spaced-2.0", kSpacedPath) +
+                                 VeskApp("{twice}", "twice", "twice-1.0", "C:\\Apps\\first.exe") +
+                                 VeskApp("{again}", "again", "twice-1.0", "C:\\Apps\\second.exe") +
+                                 VeskApp("{nameless}", "nameless", "", "C:\\Apps\\nameless.exe"));
+        catalogue_.WriteProducts(ProductsList({Product("SPC", "3.1", kProductPath), Product("SPC", "3.1", kProductPath),
+                                               Product("OTH", "1.0", "C:\\Apps\\other.exe")}));
+    }
+
+    scenario::Outcome Run(const std::string& steps)
+    {
+        return catalogue_.Run(catalogue_.Configure() + Step({"GetInstance", kArrow, "0 new"}) + steps);
+    }
+
+    Catalogue catalogue_;
+};
+
+const std::vector<std::string> kSpecifiers = {"spaced-2.0", "twice-1.0", "twice-1.0", ""};
+const std::vector<std::string> kProducts = {"SPC-3.1-en_US", "SPC-3.1-en_US", "OTH-1.0-en_US"};
+
+TEST_F(CopyOutTest, ExactPathsAndEveryRecordInTheLists)
+{
+    const std::string steps = Step({"GetAppPath", "spaced-2.0", kArrow, PathAnswer(kSpacedPath)}) +
+                              // The first of equal records.
+                              Step({"GetAppPath", "twice-1.0", kArrow, PathAnswer("C:\\Apps\\first.exe")}) +
+                              Step({"GetTargetSpecifiers", kArrow, ListAnswer(kSpecifiers)}) +
+                              Step({"GetAppPathEx", "SPC-3.1", kArrow, PathAnswer(kProductPath)}) +
+                              Step({"GetTargetSpecifiersEx", kArrow, ListAnswer(kProducts)}) +
+                              Step({"GetAppPath", "missing", kArrow, kNoPath}) +
+                              Step({"GetAppPathEx", "missing", kArrow, kNoPath}) + Step({"ReleaseInstance"});
+    scenario::ExpectEveryAnswer(Run(steps));
+}
+
+TEST_F(CopyOutTest, ResultsOutliveTheInstanceAndGoBackThroughAnotherOnAnyThread)
+{
+    // As GetAppPath and GetTargetSpecifiers answered them.
+    const std::string kept = "\"" + std::string(kSpacedPath) + "\" " + ListText(kSpecifiers);
+    const std::string keptProducts = "\"" + std::string(kProductPath) + "\" " + ListText(kProducts);
+    const std::string steps =
+        Step({"GetAppPath", "spaced-2.0", "keep", kArrow, PathAnswer(kSpacedPath)}) +
+        Step({"GetTargetSpecifiers", "keep", kArrow, ListAnswer(kSpecifiers)}) + Step({"ReleaseInstance"}) +
+        // Whatever the instance freed is overwritten now.
+        Step({"ScrubHeap"}) + Step({"Kept", kArrow, kept}) + Step({"GetInstance", kArrow, "0 new", "0 same"}) +
+        Step({"ReleaseKept"}) + Step({"GetAppPathEx", "SPC", "keep", kArrow, PathAnswer(kProductPath)}) +
+        Step({"GetTargetSpecifiersEx", "keep", kArrow, ListAnswer(kProducts)}) + Step({"Kept", kArrow, keptProducts}) +
+        Step({"ReleaseKept", "thread"}) + Step({"ReleaseInstance"});
+    scenario::ExpectEveryAnswer(Run(steps));
+}
+
+TEST(CopyOutWithoutRecordsTest, NothingKnownGivesNoList)
+{
+    const Catalogue catalogue;
+    const std::string script = Step({"GetInstance", kArrow, "0 new"}) +
+                               Step({"GetTargetSpecifiers", kArrow, kNoList}) +
+                               Step({"GetTargetSpecifiersEx", kArrow, kNoList}) +
+                               Step({"GetAppPath", "app", kArrow, kNoPath}) +
+                               Step({"IsAppInstalled", "app", kArrow, "false"}) +
+                               Step({"GetProcessId", "app", kArrow, "0"}) +
+                               Step({"LaunchApp", "app", "shown", "-x", kArrow, "false"}) + Step({"ReleaseInstance"});
+    scenario::ExpectEveryAnswer(catalogue.Run(script));
+}
+
+}  // namespace
