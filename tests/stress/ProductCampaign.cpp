@@ -285,7 +285,7 @@ public:
             const std::string value(kValueLimit, variant);
             const Known largest{value, value, value, "", value};
             scene_.Installer().WriteList(ProductsText(std::vector<Known>(kMostProducts, largest)));
-            TargetSpecifiers(*controller.Get(), true, unused);
+            previous_ = Sorted(TargetSpecifiers(*controller.Get(), true, unused));
         }
         ForEachInput(run_, 300, [&](uint64_t index, Random& random) { Try(*controller.Get(), index, random); });
         return run_.Finish();
