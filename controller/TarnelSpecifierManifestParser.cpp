@@ -40,8 +40,13 @@ std::vector<char> ReadStreamContents(std::istream& stream)
     stream.seekg(0, std::ios::beg);
     buffer.assign(static_cast<size_t>(size) + 1, '\0');
     stream.read(buffer.data(), size);  // a short read is no error
-    if (stream.bad())
+    if (stream.bad()) {
         buffer.clear();
+        return buffer;
+    }
+    // A text-mode read of a large file leaves untranslated bytes of the file
+    // behind the ones it counts: the text ends where the count says.
+    buffer[static_cast<size_t>(stream.gcount())] = '\0';
     return buffer;
 }
 

@@ -48,7 +48,7 @@ public:
 // The stream's whole content and one NUL byte behind it; empty when the stream
 // is not open, its size cannot be told or is kManifestSizeLimit or more, or
 // the read left it bad. A text-mode read may deliver fewer bytes than the
-// size: zero bytes then end the text.
+// size: a NUL then ends the text behind the bytes delivered.
 std::vector<char> ReadStreamContents(std::istream& stream);
 
 // The value of an element or attribute up to its NUL; "" for a null node and

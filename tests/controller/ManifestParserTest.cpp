@@ -340,6 +340,24 @@ TEST(ManifestParserTest, FilesReadInTextMode)
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->name, "\r\n    app\r\n  ");
     }
+    // A text-mode read of many kilobytes leaves untranslated bytes of the
+    // file behind the ones it delivers; they must not read as content after
+    // the root.
+    std::string lines = "<SpecifierManifest Version=\"1.0\">\r\n";
+    for (int i = 0; i < 400; ++i)
+        lines += "  <Note>line " + std::to_string(i) + "</Note>\r\n";
+    lines += "  <Name>app</Name>\r\n  <Version>1.2</Version>\r\n  <Path>C:\\App\\app.exe</Path>\r\n</SpecifierManifest>\r\n";
+    {
+        std::ifstream stream(Written(folder, L"lines.xml", lines));
+        const std::unique_ptr<SpecifierRecord> record = ParseStream(stream);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->path, "C:\\App\\app.exe");
+    }
+    {
+        std::ifstream stream(Written(folder, L"lines-read.xml", lines));
+        const std::vector<char> buffer = ReadStreamContents(stream);
+        EXPECT_EQ(std::string(buffer.data()).size(), lines.size() - 405);  // one CR fewer a line
+    }
     // The limit is on the file's size, not on what a text-mode read delivers.
     std::string big = Manifest(kMinimalBody);
     while (big.size() + 2 <= 1048576)

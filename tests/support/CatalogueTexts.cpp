@@ -12,6 +12,11 @@ std::string Manifest(const std::string& name, const std::string& version, const 
 
 std::string ProductsList(const std::initializer_list<std::string>& products)
 {
+    return ProductsList(std::vector<std::string>(products));
+}
+
+std::string ProductsList(const std::vector<std::string>& products)
+{
     std::string list = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ProductsInfo>\n";
     for (const std::string& product : products)
         list += "  <ProductInfo>" + product + "</ProductInfo>\n";

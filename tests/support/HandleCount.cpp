@@ -99,5 +99,21 @@ uint32_t ProcessThreadCount()
     return static_cast<uint32_t>(ProcessThreadIds().size());
 }
 
+uint64_t ProcessPrivateBytes()
+{
+    SYSTEM_INFO system;
+    ::GetSystemInfo(&system);
+    const char* address = static_cast<const char*>(system.lpMinimumApplicationAddress);
+    const char* const end = static_cast<const char*>(system.lpMaximumApplicationAddress);
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION region;
+    while (address < end && ::VirtualQuery(address, &region, sizeof(region)) == sizeof(region)) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            total += region.RegionSize;
+        address = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    }
+    return total;
+}
+
 } // namespace testing
 } // namespace tnfoundation

@@ -17,6 +17,10 @@ std::vector<uint32_t> ProcessThreadIds();
 std::vector<uint32_t> ProcessThreadIds(uint32_t processId);
 // How many threads this process runs.
 uint32_t ProcessThreadCount();
+// The bytes of committed private memory of this process (heaps, stacks,
+// private allocations; not mapped images or files), summed over its address
+// space: the private bytes that Wine 8's GetProcessMemoryInfo leaves at 0.
+uint64_t ProcessPrivateBytes();
 
 } // namespace testing
 } // namespace tnfoundation

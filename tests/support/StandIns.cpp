@@ -21,6 +21,16 @@ void CopyStandIn(const std::wstring& relativePath, const std::wstring& folder, c
         << "copying " << ::testing::PrintToString(relativePath) << ": " << ::GetLastError();
 }
 
+AnyFunction LoadedExportAddress(const std::wstring& libraryPath, const char* name)
+{
+    const HMODULE module = ::GetModuleHandleW(libraryPath.c_str());
+    if (!module) {
+        ADD_FAILURE() << "the stand-in " << ::testing::PrintToString(libraryPath) << " is not loaded";
+        return nullptr;
+    }
+    return reinterpret_cast<AnyFunction>(::GetProcAddress(module, name));
+}
+
 DllDirectory::DllDirectory(const std::wstring& folder)
 {
     EXPECT_TRUE(::SetDllDirectoryW(folder.c_str())) << ::GetLastError();

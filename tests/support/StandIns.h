@@ -13,6 +13,18 @@ std::wstring StandInPath(const std::wstring& relativePath);
 // under the name asName.
 void CopyStandIn(const std::wstring& relativePath, const std::wstring& folder, const std::wstring& asName);
 
+// The export of the loaded library at path as a function of no particular
+// type; null, with a test failure, when that library is not loaded.
+using AnyFunction = void (*)();
+AnyFunction LoadedExportAddress(const std::wstring& libraryPath, const char* name);
+
+// The same as a function of its own type.
+template <class Function>
+Function* LoadedExport(const std::wstring& libraryPath, const char* name)
+{
+    return reinterpret_cast<Function*>(LoadedExportAddress(libraryPath, name));
+}
+
 // Puts a folder on the search order of bare-name loads (SetDllDirectoryW)
 // for a scope.
 class DllDirectory {

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "foundation/data/ITNString.h"
+#include "support/FileBytes.h"
 
 namespace tnfoundation {
 namespace testing {
@@ -54,12 +55,7 @@ data::ITNString* TemporaryFolder::ChildString(const std::wstring& name) const
 
 void TemporaryFolder::WriteFile(const std::wstring& name, const std::string& bytes) const
 {
-    const HANDLE file =
-        ::CreateFileW(Child(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file) << ::GetLastError();
-    DWORD written = 0;
-    EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    ::CloseHandle(file);
+    WriteFileBytes(Child(name), bytes);
 }
 
 std::string TemporaryFolder::ReadFile(const std::wstring& name) const

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "support/FileBytes.h"
 #include "support/StandIns.h"
 #include "support/UTF8Text.h"
 #include "tests/standins/vesk/VeskStandInExports.h"
@@ -16,7 +17,8 @@ namespace testing {
 VeskStandIn::VeskStandIn(const std::wstring& folder, const std::wstring& built)
     : folder_(folder)
 {
-    CopyStandIn(built, folder_, L"sorvic_vesk.dll");
+    if (!built.empty())
+        CopyStandIn(built, folder_, L"sorvic_vesk.dll");
 }
 
 std::string VeskStandIn::FolderUTF8() const
@@ -31,35 +33,30 @@ std::wstring VeskStandIn::Library() const
 
 void VeskStandIn::WriteData(const std::string& lines) const
 {
-    const HANDLE file = ::CreateFileW((folder_ + L"\\vesk.tsv").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    WriteFileBytes(folder_ + L"\\vesk.tsv", lines);
+}
+
+void VeskStandIn::OverwriteData(const std::string& lines) const
+{
+    const HANDLE file = ::CreateFileW((folder_ + L"\\vesk.tsv").c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file) << ::GetLastError();
     DWORD written = 0;
     EXPECT_TRUE(::WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr));
     ::CloseHandle(file);
 }
 
-template <class Function>
-Function* VeskStandIn::Export(const char* name) const
-{
-    const HMODULE module = ::GetModuleHandleW(Library().c_str());
-    if (!module) {
-        ADD_FAILURE() << "the stand-in in " << FolderUTF8() << " is not loaded";
-        return nullptr;
-    }
-    return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
-}
-
 int VeskStandIn::Calls(const std::string& entry) const
 {
-    auto* count = Export<VeskStandInCallCountFunction>("veskStandInCallCount");
+    auto* count = LoadedExport<VeskStandInCallCountFunction>(Library(), "veskStandInCallCount");
     return count ? count(entry.c_str()) : -1;
 }
 
 std::vector<std::string> VeskStandIn::Order() const
 {
     std::vector<std::string> names;
-    auto* order = Export<VeskStandInCallOrderFunction>("veskStandInCallOrder");
+    auto* order = LoadedExport<VeskStandInCallOrderFunction>(Library(), "veskStandInCallOrder");
     if (!order)
         return names;
     std::istringstream in(order());
@@ -70,13 +67,13 @@ std::vector<std::string> VeskStandIn::Order() const
 
 void VeskStandIn::ClearCalls() const
 {
-    if (auto* clear = Export<VeskStandInClearCallsFunction>("veskStandInClearCalls"))
+    if (auto* clear = LoadedExport<VeskStandInClearCallsFunction>(Library(), "veskStandInClearCalls"))
         clear();
 }
 
 int VeskStandIn::OpenSessions() const
 {
-    auto* open = Export<VeskStandInOpenSessionsFunction>("veskStandInOpenSessions");
+    auto* open = LoadedExport<VeskStandInOpenSessionsFunction>(Library(), "veskStandInOpenSessions");
     return open ? open() : -1;
 }
 

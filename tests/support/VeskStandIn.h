@@ -14,6 +14,8 @@ namespace testing {
 // a loaded library cannot be deleted.
 class VeskStandIn {
 public:
+    // built: the stand-in to copy, relative to the stand-ins' folder; L""
+    // leaves the folder without a library.
     explicit VeskStandIn(const std::wstring& folder, const std::wstring& built = L"sorvic_vesk.dll");
 
     VeskStandIn(const VeskStandIn&) = delete;
@@ -25,6 +27,11 @@ public:
     std::wstring Library() const;
     // Replaces the data file with the lines.
     void WriteData(const std::string& lines) const;
+    // Writes the lines over the data file's start in one write, without
+    // truncating it: for data as long as before, so that a reader that reads
+    // meanwhile sees the old or the new byte at each place, never a shorter
+    // file.
+    void OverwriteData(const std::string& lines) const;
 
     // Of the loaded copy; a failure when it is not loaded.
     int Calls(const std::string& entry) const;
@@ -34,9 +41,6 @@ public:
     int OpenSessions() const;
 
 private:
-    template <class Function>
-    Function* Export(const char* name) const;
-
     std::wstring folder_;
 };
 

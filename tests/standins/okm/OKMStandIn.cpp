@@ -12,11 +12,16 @@
 #include <vector>
 
 #include "catalogue/OKMEntryPoints.h"
+#include "tests/standins/CrashWithAccessViolation.h"
 #include "tests/standins/okm/Serve.h"
 #include "tests/support/ModuleFolder.h"
 
 namespace {
 
+// The lengths of the first calls only, so that a long run's memory stays
+// bounded.
+constexpr size_t kLengthsKept = 4096;
+uint32_t gCalls = 0;
 std::vector<uint32_t> gLengthsSeen;
 
 // This DLL's folder, with a trailing backslash.
@@ -93,6 +98,7 @@ struct Faults
     bool setsLength = false;
     uint32_t length = 0;
     bool throws = false;
+    bool crashes = false;
     bool noNul = false;
     uint32_t growth = 0;
 };
@@ -121,6 +127,8 @@ Faults FaultsOfCall(uint32_t call)
             faults.length = static_cast<uint32_t>(number);
         } else if (fault == "throw") {
             faults.throws = true;
+        } else if (fault == "crash") {
+            faults.crashes = true;
         } else if (fault == "no-nul") {
             faults.noNul = true;
         } else if (fault == "grow") {
@@ -134,8 +142,11 @@ Faults FaultsOfCall(uint32_t call)
 
 int32_t ServeInstalledProductsList(bool, wchar_t* buffer, uint32_t* length)
 {
-    gLengthsSeen.push_back(*length);
-    const Faults faults = FaultsOfCall(static_cast<uint32_t>(gLengthsSeen.size()));
+    if (gLengthsSeen.size() < kLengthsKept)
+        gLengthsSeen.push_back(*length);
+    const Faults faults = FaultsOfCall(++gCalls);
+    if (faults.crashes)
+        CrashWithAccessViolation();
     if (faults.throws)
         throw std::runtime_error("installer stand-in fault");
     const uint32_t told = *length;
@@ -168,7 +179,7 @@ int32_t ServeInstalledProductsList(bool, wchar_t* buffer, uint32_t* length)
 
 extern "C" __declspec(dllexport) uint32_t OKMStandInCallCount()
 {
-    return static_cast<uint32_t>(gLengthsSeen.size());
+    return gCalls;
 }
 
 extern "C" __declspec(dllexport) uint32_t OKMStandInLengthSeen(uint32_t call)

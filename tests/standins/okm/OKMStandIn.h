@@ -13,6 +13,8 @@
 //   result R   answer R without writing
 //   length L   leave L in *length instead of the length it would report
 //   throw      throw a C++ exception
+//   crash      write through a null pointer: a structured exception, which
+//              no C++ handler catches
 //   no-nul     write every unit the call may write, the text and then blanks,
 //              no NUL; report that many units
 //   grow N     serve the list followed by N blanks
@@ -32,6 +34,6 @@ constexpr int32_t kOKMStandInNoList = 2;
 using OKMStandInCallCountFunction = uint32_t();
 constexpr const char* kOKMStandInCallCountName = "OKMStandInCallCount";
 // The *length that call number call (1-based) was told; UINT32_MAX for a
-// call not made.
+// call not made or beyond the first 4096.
 using OKMStandInLengthSeenFunction = uint32_t(uint32_t call);
 constexpr const char* kOKMStandInLengthSeenName = "OKMStandInLengthSeen";

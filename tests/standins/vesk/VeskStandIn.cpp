@@ -15,6 +15,8 @@
 //   result <n>           answers n and does nothing
 //   null                 stores a null list or text and answers 0
 //   throw                does its work, then throws a C++ exception
+//   crash                writes through a null pointer at once: a structured
+//                        exception, which no C++ handler catches
 //                        (open: the session stays open with its handle written;
 //                        close: the session is closed)
 //   handle-and-fail <n>  open: opens a session, writes its handle and answers n
@@ -32,9 +34,10 @@
 // and the size it needs.
 //
 // Sessions own the lists and texts they hand out; at close every text is
-// overwritten with "~" (the memory stays), so a caller that reads after close
-// reads garbage instead of the database. The exports of VeskStandInExports.h
-// tell tests the calls made, in order, and the sessions open.
+// overwritten with "~" (the memory of the latest 8 closed sessions stays), so
+// a caller that reads after close reads garbage instead of the database. The
+// exports of VeskStandInExports.h tell tests the calls made (the order of the
+// first 64 KiB of names), in order, and the sessions open.
 #include <windows.h>
 
 #include <algorithm>
@@ -49,6 +52,7 @@
 #include <vector>
 
 #include "catalogue/VeskEntryPoints.h"
+#include "tests/standins/CrashWithAccessViolation.h"
 #include "tests/standins/vesk/VeskStandInExports.h"
 #include "tests/support/ModuleFolder.h"
 
@@ -246,6 +250,8 @@ const Fault* FindFault(const Database& db, const char* entry, const std::vector<
             matches = fault.match[i].empty() ||
                       (i < arguments.size() && arguments[i] && fault.match[i] == arguments[i]);
         }
+        if (matches && fault.action == "crash")
+            CrashWithAccessViolation();
         if (matches)
             return &fault;
     }
@@ -291,13 +297,18 @@ private:
     std::deque<std::vector<const char*>> lists_;
 };
 
+// Bounds of what the stand-in keeps of its calls, so that a long run's memory
+// stays bounded: far more than any test reads back.
+constexpr size_t kOrderKept = 1 << 16;
+constexpr size_t kClosedSessionsKept = 8;
+
 struct State
 {
     std::map<std::string, int> counts;
-    std::string order;
+    std::string order;  // up to kOrderKept bytes
     std::map<ZrkSessionHandle, std::unique_ptr<Session>> open;
-    // Closed sessions stay, overwritten, until the library unloads.
-    std::vector<std::unique_ptr<Session>> closed;
+    // The latest closed sessions stay, overwritten, until the library unloads.
+    std::deque<std::unique_ptr<Session>> closed;
     ZrkSessionHandle nextHandle = 0x5E5510;
     std::map<std::string, uint32_t> movedTimes;
 };
@@ -312,8 +323,10 @@ State& state()
 void Count(const char* entry)
 {
     ++state().counts[entry];
-    state().order += entry;
-    state().order += ' ';
+    if (state().order.size() < kOrderKept) {
+        state().order += entry;
+        state().order += ' ';
+    }
 }
 
 Session* Find(ZrkSessionHandle handle)
@@ -424,6 +437,8 @@ int zrkCloseSession(ZrkSessionHandle handle)
         return static_cast<int>(Number(fault->argument));
     found->second->Overwrite();
     state().closed.push_back(std::move(found->second));
+    if (state().closed.size() > kClosedSessionsKept)
+        state().closed.pop_front();
     state().open.erase(found);
     if (Is(fault, "throw"))
         Throw(entry);
