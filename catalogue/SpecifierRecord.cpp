@@ -36,11 +36,11 @@ SpecifierRecord::SpecifierRecord(const std::string& specifier, int kind)
 
 void SpecifierRecord::Reset(const std::string& specifier, int kind)
 {
-    name.clear();
-    version.clear();
-    locale.clear();
-    group.clear();
-    path.clear();
+    // Emptied by giving the memory back, not by clear(), which keeps it: the
+    // rules are re-aimed at every request for the life of an instance, and
+    // one long request would stay in them.
+    for (std::string* part : {&name, &version, &locale, &group, &path})
+        std::string().swap(*part);
     this->kind = SpecifierKindConfigDatabase;
     isUWP = false;
     Parse(specifier, kind);

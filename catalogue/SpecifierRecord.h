@@ -52,7 +52,8 @@ public:
     // All strings empty, isUWP false, then Parse(specifier, kind).
     SpecifierRecord(const std::string& specifier, int kind);
 
-    // Empties the five strings, kind 1 and isUWP false, then Parse(specifier, kind).
+    // Empties the five strings (their memory given back), kind 1 and isUWP
+    // false, then Parse(specifier, kind).
     void Reset(const std::string& specifier, int kind);
     // Splits on "-" (empty pieces dropped): 1 to 4 pieces fill name, version,
     // locale, group in that order; 0 or 5 and more pieces assign no string.

@@ -112,6 +112,19 @@ TEST(SpecifierRecordTest, ResetStartsAfresh)
     EXPECT_EQ(r.kind, SpecifierKindExternalManifest);
 }
 
+// The rules' patterns are re-aimed at every request for the life of the
+// instance: one long request must not leave its memory in them.
+TEST(SpecifierRecordTest, ResetGivesBackWhatALongerSpecifierTook)
+{
+    const std::string longPart(100000, 'x');
+    SpecifierRecord r(longPart + "-" + longPart + "-" + longPart + "-" + longPart, SpecifierKindRulePattern);
+    r.path = longPart;
+    r.Reset("app-1.2-en_US-rl/60", SpecifierKindRulePattern);
+    ExpectParts(r, "app", "1.2", "en_US", "rl/60");
+    for (const std::string* part : {&r.name, &r.version, &r.locale, &r.group, &r.path})
+        EXPECT_LT(part->capacity(), 1000u);
+}
+
 TEST(SpecifierRecordTest, ToStringStopsAtTheFirstEmptyPart)
 {
     struct Case {

@@ -29,7 +29,8 @@ std::string Hex(uint64_t value)
 
 void WriteResources(std::ostream& out, const char* key, const Resources& resources)
 {
-    out << key << ' ' << resources.handles << ' ' << resources.privateBytes << ' ' << resources.threads << '\n';
+    out << key << ' ' << resources.handles << ' ' << resources.heapBytes << ' ' << resources.privateBytes << ' '
+        << resources.threads << '\n';
 }
 
 }  // namespace
@@ -38,6 +39,7 @@ Resources MeasureResources()
 {
     Resources resources;
     resources.handles = tnfoundation::testing::ProcessHandleCount();
+    resources.heapBytes = tnfoundation::testing::ProcessHeapBytesInUse();
     resources.privateBytes = tnfoundation::testing::ProcessPrivateBytes();
     resources.threads = tnfoundation::testing::ProcessThreadCount();
     return resources;
@@ -202,7 +204,7 @@ ChildReport ReadChildReport(const std::wstring& path)
             words >> report.failures;
         } else if (key == "start" || key == "end") {
             Resources& resources = key == "start" ? report.start : report.end;
-            words >> resources.handles >> resources.privateBytes >> resources.threads;
+            words >> resources.handles >> resources.heapBytes >> resources.privateBytes >> resources.threads;
             (key == "start" ? hasStart : hasEnd) = true;
         } else if (key == "complete") {
             report.complete = true;

@@ -27,6 +27,7 @@ struct SharedProgress
 struct Resources
 {
     uint32_t handles = 0;
+    uint64_t heapBytes = 0;
     uint64_t privateBytes = 0;
     uint32_t threads = 0;
 };
@@ -93,14 +94,20 @@ private:
 };
 
 // Runs the slice's inputs while time is left: body(index, random) with the
-// input's own generator; the resources are measured after the first warmUp
-// inputs (or before the first when warmUp is 0) and after the last.
-template <class Body>
-void ForEachInput(ChildRun& run, uint64_t warmUp, Body body)
+// input's own generator. The resources are measured after the first warmUp
+// inputs (or before the first when warmUp is 0) and after the last, each
+// time right after settle() has put the catalogue in one and the same state,
+// so that what the library holds for the input of the moment is no growth.
+template <class Body, class Settle>
+void ForEachInput(ChildRun& run, uint64_t warmUp, Body body, Settle settle)
 {
     const ChildArguments& arguments = run.Arguments();
+    const auto measure = [&](void (ChildRun::*take)()) {
+        settle();
+        (run.*take)();
+    };
     if (warmUp == 0)
-        run.MeasureStart();
+        measure(&ChildRun::MeasureStart);
     for (uint64_t i = 0; i < arguments.count && run.TimeLeft(); ++i) {
         const uint64_t index = arguments.first + i;
         run.Begin(index);
@@ -108,9 +115,9 @@ void ForEachInput(ChildRun& run, uint64_t warmUp, Body body)
         body(index, random);
         run.Done();
         if (i + 1 == warmUp)
-            run.MeasureStart();
+            measure(&ChildRun::MeasureStart);
     }
-    run.MeasureEnd();
+    measure(&ChildRun::MeasureEnd);
 }
 
 // The parent's reading of a child's report.

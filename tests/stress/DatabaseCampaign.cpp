@@ -244,7 +244,8 @@ public:
         Instance controller;
         if (!Ready(run_, scene_, &controller))
             return run_.Finish();
-        ForEachInput(run_, 300, [&](uint64_t index, Random& random) { Try(*controller.Get(), index, random); });
+        ForEachInput(run_, 300, [&](uint64_t index, Random& random) { Try(*controller.Get(), index, random); },
+                     [&] { Settle(*controller.Get()); });
         return run_.Finish();
     }
 
@@ -256,6 +257,20 @@ private:
         ++time_;
         scene_.Database().WriteData(tnfoundation::testing::VeskTimes(time_, time_) + lines);
         scene_.StampDatabase();
+    }
+
+    // A database of one application, read as often as the library keeps
+    // closed sessions, and a lookup that names nothing: what both hold then
+    // is the same whatever came before.
+    void Settle(ITarnelController& controller)
+    {
+        std::string unused;
+        for (int i = 0; i < 8; ++i) {
+            Serve(tnfoundation::testing::VeskApp("{s}", "codes", "settled-1", "C:\\nowhere\\settled.exe"));
+            TargetSpecifiers(controller, false, unused);
+        }
+        controller.IsAppInstalled("none");
+        scene_.Database().ClearCalls();
     }
 
     void Try(ITarnelController& controller, uint64_t index, Random& random)

@@ -33,8 +33,10 @@ namespace {
 
 using tnfoundation::testing::VeskLine;
 
-// How often the failure is met for the figures.
+// How often the failure is met for the figures, and before them: the
+// database stand-in keeps its last 8 closed sessions.
 constexpr int kRepeats = 20;
+constexpr int kWarmUps = 8;
 
 const Known kApp{"app", "1.0", "", "rl/70", "C:\\nowhere\\a.exe"};
 const Known kTool{"tool", "2.0", "", "", "D:\\Apps\\Tool\\tool.exe"};
@@ -375,11 +377,7 @@ private:
     void AtLoad()
     {
         Pin();
-        Cycle(true);
-        run_.MeasureStart();
-        for (int i = 0; i < kRepeats; ++i)
-            Cycle(true);
-        run_.MeasureEnd();
+        Repeat([this] { Cycle(true); });
         if (scenario_.LibraryFile()) {
             // Loaded once: a library that did not load stays missing for the
             // instance's life, however its file changes meanwhile.
@@ -415,18 +413,34 @@ private:
             Instance controller;
             Check(controller, false, "before the failure");
             Serve(true);
-            Check(controller, true, "during a refresh");
-            run_.MeasureStart();
-            for (int i = 0; i < kRepeats; ++i) {
+            Repeat([&] {
                 scene_.StampDatabase();
                 Check(controller, true, "during a refresh");
-            }
-            run_.MeasureEnd();
+            });
             Serve(false);
             Check(controller, false, "once the failure was gone");
         }
         Unpin();
         ExpectUnloaded();
+    }
+
+    // The failure met again and again, measured after the warm-up. A library
+    // that keeps the session of every failed close grows by itself: that one
+    // is not measured.
+    template <class Meet>
+    void Repeat(Meet meet)
+    {
+        for (int i = 0; i < kWarmUps; ++i)
+            meet();
+        const bool measured = scenario_.databaseHolds != Database::KeepsSessions;
+        if (measured)
+            run_.MeasureStart();
+        for (int i = 0; i < kRepeats; ++i)
+            meet();
+        if (measured)
+            run_.MeasureEnd();
+        else
+            run_.Note(std::string(scenario_.title) + ": not measured, the library keeps every unclosed session");
     }
 
     void Cycle(bool faulty)

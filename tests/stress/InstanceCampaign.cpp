@@ -76,13 +76,15 @@ public:
         std::vector<HMODULE> pins;
         for (const std::wstring& library : libraries)
             pins.push_back(::LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-        // One cycle of each form first: the platform keeps the stacks of the
-        // first threads.
+        // Cycles of each form first: the platform keeps the stacks of the
+        // first threads, the database stand-in its last 8 closed sessions.
         Random warmUp(run_.Arguments().seed);
-        Cycle(warmUp, run_.Arguments().first, false);
+        for (int i = 0; i < 8; ++i)
+            Cycle(warmUp, run_.Arguments().first, false);
         Cycle(warmUp, run_.Arguments().first, true);
         threads_ = tnfoundation::testing::ProcessThreadCount();
-        ForEachInput(run_, 0, [&](uint64_t index, Random& random) { Cycle(random, index, index % 10 == 9); });
+        // Between cycles no instance lives: nothing to settle.
+        ForEachInput(run_, 0, [&](uint64_t index, Random& random) { Cycle(random, index, index % 10 == 9); }, [] {});
         for (HMODULE pin : pins)
             ::FreeLibrary(pin);
         for (const std::wstring& library : libraries) {

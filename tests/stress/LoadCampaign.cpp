@@ -31,6 +31,8 @@ using tnfoundation::testing::VeskLine;
 
 constexpr unsigned kHostThreads = 16;
 constexpr size_t kCopiesKept = 64;
+// The manifest files the writer changes in each folder.
+constexpr int kChangingFiles = 6;
 const char* const kVariants[] = {"a", "b"};
 
 Known Record(const std::string& name, const std::string& version, const std::string& locale, const std::string& path)
@@ -140,17 +142,42 @@ public:
         // The first threads of a process leave the platform's caches of
         // thread stacks behind: the warm-up runs on as many as the load.
         Load(20, false);
-        Drain();
+        Settle();
         run_.MeasureStart();
         writes_ = 0;
         Load(std::max<uint64_t>(1, run_.Arguments().count / kHostThreads), true);
-        Drain();
+        Settle();
         run_.MeasureEnd();
         run_.Note("the writer changed the catalogue " + std::to_string(writes_) + " times meanwhile");
         return run_.Finish();
     }
 
 private:
+    // Every copy given back, the catalogue as it was laid out, and the same
+    // operations on one thread: what the library holds then is the same
+    // whatever came before.
+    void Settle()
+    {
+        Drain();
+        for (const Specifiers where : {Specifiers::Common, Specifiers::User}) {
+            for (int i = 0; i < kChangingFiles; ++i)
+                scene_.DeleteManifest(where, ChangingFile(i));
+        }
+        scene_.Database().OverwriteData(Database(parts_, 1, "a"));
+        scene_.StampDatabase();
+        scene_.Installer().WriteList(ProductsText(parts_.stableProducts));
+        std::string unused;
+        for (bool ex : {false, true}) {
+            TargetSpecifiers(*controller_, ex, unused);
+            AppPath(*controller_, "settled", ex, unused);
+        }
+    }
+
+    static std::wstring ChangingFile(int number)
+    {
+        return L"changing" + std::to_wstring(number) + L".xml";
+    }
+
     // each operations on every host thread while the writer changes the
     // catalogue.
     void Load(uint64_t each, bool counted)
@@ -370,12 +397,12 @@ private:
                 const Known& record = random.Pick(parts_.changingManifests);
                 const bool common = random.OneIn(2);
                 scene_.WriteManifest(common ? Specifiers::Common : Specifiers::User,
-                                     L"changing" + std::to_wstring(random.Below(6)) + L".xml", ManifestText(record));
+                                     ChangingFile(static_cast<int>(random.Below(kChangingFiles))), ManifestText(record));
                 break;
             }
             case 1:
                 scene_.DeleteManifest(random.OneIn(2) ? Specifiers::Common : Specifiers::User,
-                                      L"changing" + std::to_wstring(random.Below(6)) + L".xml");
+                                      ChangingFile(static_cast<int>(random.Below(kChangingFiles))));
                 break;
             case 2:
                 scene_.Database().OverwriteData(Database(parts_, ++time, random.Pick(kVariants)));

@@ -70,6 +70,14 @@ int RunManifestCampaign(ChildRun& run)
         const std::string wrong = WrongAnswers(*controller.Get(), input);
         if (!wrong.empty())
             run.Fail(index, wrong, "made: " + input.steps + "\n" + input.bytes);
+    }, [&] {
+        // No manifest, and a lookup that names none.
+        if (!previous.empty())
+            scene.DeleteManifest(previousWhere, previous);
+        previous.clear();
+        std::string unused;
+        TargetSpecifiers(*controller.Get(), false, unused);
+        controller->IsAppInstalled("settled");
     });
     return run.Finish();
 }

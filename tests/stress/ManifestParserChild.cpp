@@ -45,7 +45,7 @@ int RunParserCampaign(stress::ChildRun& run)
             wrong = "record of kind " + std::to_string(record->kind);
         if (!wrong.empty())
             run.Fail(index, wrong, "made: " + input.steps + "\n" + input.bytes);
-    });
+    }, [] {});
     return run.Finish();
 }
 

@@ -25,9 +25,10 @@ constexpr ULONGLONG kHangMilliseconds = 120000;
 constexpr ULONGLONG kQuickHangMilliseconds = 30000;
 // What a campaign may leave behind between its children's start and end
 // figures, for the platform's own caches (Wine's handle and heap caches, the
-// C run-time's buffers): handles, bytes of private memory; threads must all be
-// gone.
+// C run-time's buffers): handles, bytes in use in the heaps, bytes of private
+// memory, which grows in whole heap chunks; threads must all be gone.
 constexpr uint32_t kHandleTolerance = 8;
+constexpr uint64_t kHeapTolerance = 16u << 10;
 constexpr uint64_t kPrivateTolerance = 1u << 20;
 
 class ProgressBlock
@@ -96,6 +97,7 @@ int64_t Growth(uint64_t start, uint64_t end)
 bool Leaked(const Resources& start, const Resources& end)
 {
     return Growth(start.handles, end.handles) > kHandleTolerance ||
+           Growth(start.heapBytes, end.heapBytes) > static_cast<int64_t>(kHeapTolerance) ||
            Growth(start.privateBytes, end.privateBytes) > static_cast<int64_t>(kPrivateTolerance) ||
            end.threads != start.threads;
 }
@@ -248,11 +250,11 @@ private:
     }
 
     // Keeps the figures of the child that did worst: one that leaked, else the
-    // one whose private bytes grew most.
+    // one whose heaps grew most.
     void Measured(const ChildReport& report)
     {
         const auto badness = [](const Resources& start, const Resources& end) {
-            return std::make_pair(Leaked(start, end), Growth(start.privateBytes, end.privateBytes));
+            return std::make_pair(Leaked(start, end), Growth(start.heapBytes, end.heapBytes));
         };
         if (!outcome_.measured || badness(report.start, report.end) > badness(outcome_.start, outcome_.end)) {
             outcome_.start = report.start;
@@ -290,12 +292,14 @@ void PrintLine(const Campaign& campaign, const Outcome& outcome, double seconds)
 {
     char figures[160] = "-";
     if (outcome.measured) {
-        std::snprintf(figures, sizeof figures, "%5u -> %-5u %9.1f -> %-9.1f %3u -> %-3u", outcome.start.handles,
-                      outcome.end.handles, static_cast<double>(outcome.start.privateBytes) / 1024,
-                      static_cast<double>(outcome.end.privateBytes) / 1024, outcome.start.threads,
-                      outcome.end.threads);
+        const Resources& a = outcome.start;
+        const Resources& b = outcome.end;
+        std::snprintf(figures, sizeof figures, "%4u->%-4u %7.1f->%-7.1f %7.1f->%-7.1f %2u->%-2u", a.handles, b.handles,
+                      static_cast<double>(a.heapBytes) / 1024, static_cast<double>(b.heapBytes) / 1024,
+                      static_cast<double>(a.privateBytes) / 1024, static_cast<double>(b.privateBytes) / 1024,
+                      a.threads, b.threads);
     }
-    std::printf("%-26s %9llu %8llu %7llu %5llu  %-48s %7.1f  %s\n", campaign.title,
+    std::printf("%-26s %7llu %8llu %7llu %5llu  %-52s %6.1f  %s\n", campaign.title,
                 static_cast<unsigned long long>(outcome.tried), static_cast<unsigned long long>(outcome.failures),
                 static_cast<unsigned long long>(outcome.crashes), static_cast<unsigned long long>(outcome.hangs),
                 figures, seconds,
@@ -315,8 +319,8 @@ int RunCampaigns(const RunOptions& options)
     ::CreateDirectoryW(options.failures.c_str(), nullptr);
     std::printf("seed %llu, %s form\n", static_cast<unsigned long long>(options.seed),
                 options.quick ? "quick" : "full");
-    std::printf("%-26s %9s %8s %7s %5s  %-48s %7s\n", "campaign", "inputs", "failures", "crashes", "hangs",
-                "handles start->end, private KiB, threads", "seconds");
+    std::printf("%-26s %7s %8s %7s %5s  %-10s %-16s %-16s %-6s %6s\n", "campaign", "inputs", "failures", "crashes",
+                "hangs", "handles", "heap KiB", "private KiB", "threads", "s");
     std::fflush(stdout);
     bool allMet = true;
     unsigned serial = 0;

@@ -276,22 +276,33 @@ public:
         if (!Ready(run_, scene_, &controller))
             return run_.Finish();
         // The library keeps the text it parsed last and its buffer, and the
-        // heap what the records of the largest lists took: a longer list
-        // and more records than any input first, so that neither is growth.
-        std::string unused;
-        scene_.Installer().WriteList("<ProductsInfo><!--" + std::string(4 << 20, 'p') + "--></ProductsInfo>");
-        TargetSpecifiers(*controller.Get(), true, unused);
-        for (const char variant : {'a', 'b', 'c'}) {
-            const std::string value(kValueLimit, variant);
-            const Known largest{value, value, value, "", value};
-            scene_.Installer().WriteList(ProductsText(std::vector<Known>(kMostProducts, largest)));
-            previous_ = Sorted(TargetSpecifiers(*controller.Get(), true, unused));
-        }
-        ForEachInput(run_, 300, [&](uint64_t index, Random& random) { Try(*controller.Get(), index, random); });
+        // heap what the records of the largest lists took: the warm-up
+        // starts from the settled state, so that neither is growth.
+        Settle(*controller.Get());
+        ForEachInput(run_, 300, [&](uint64_t index, Random& random) { Try(*controller.Get(), index, random); },
+                     [&] { Settle(*controller.Get()); });
         return run_.Finish();
     }
 
 private:
+    // A longer list first and then more records than any input has, without
+    // faults, and a lookup that names none: what the library holds then is
+    // the same whatever came before.
+    void Settle(ITarnelController& controller)
+    {
+        std::string unused;
+        scene_.Installer().WriteFaults("");
+        scene_.Installer().WriteList("<ProductsInfo><!--" + std::string(4 << 20, 'p') + "--></ProductsInfo>");
+        TargetSpecifiers(controller, true, unused);
+        for (const char variant : {'a', 'b', 'c'}) {
+            const std::string value(kValueLimit, variant);
+            const Known largest{value, value, value, "", value};
+            scene_.Installer().WriteList(ProductsText(std::vector<Known>(kMostProducts, largest)));
+            previous_ = Sorted(TargetSpecifiers(controller, true, unused));
+        }
+        controller.IsAppInstalledEX("settled");
+    }
+
     void Try(ITarnelController& controller, uint64_t index, Random& random)
     {
         const ProductInput input = MakeProductInput(random);

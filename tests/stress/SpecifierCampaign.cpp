@@ -242,15 +242,7 @@ public:
         const std::vector<std::string> products = Sorted(TargetSpecifiers(*controller.Get(), true, wrong));
         if (products != SortedSpecifierTexts(catalogue_.products))
             wrong += "the products list " + Joined(products) + "; ";
-        // The heap keeps what the longest specifiers needed: they go first,
-        // so that it is no growth.
-        for (const std::string& longest : {std::string(kLongest, 'a'), std::string(kLongest, '-'),
-                                           catalogue_.all.front().name + "-" + std::string(kLongest, '1')}) {
-            Random random(0);
-            for (bool ex : {false, true})
-                Check(*controller.Get(), longest, ex, true, random, wrong);
-            CheckByName(*controller.Get(), longest, wrong);
-        }
+        Settle(*controller.Get(), wrong);
         if (!wrong.empty())
             run_.Fail(run_.Arguments().first, wrong, "");
         ForEachInput(run_, 200, [&](uint64_t index, Random& random) {
@@ -262,11 +254,32 @@ public:
                 CheckByName(*controller.Get(), specifier, failures);
             if (!failures.empty())
                 run_.Fail(index, failures, specifier);
+        }, [&] {
+            std::string failures;
+            Settle(*controller.Get(), failures);
+            if (!failures.empty())
+                run_.Fail(run_.Arguments().first, failures, "");
         });
         return run_.Finish();
     }
 
 private:
+    // The longest specifiers through every operation, then one that names
+    // nothing: the heap keeps what the longest needed, and the rules hold the
+    // last one, the same whatever came before.
+    void Settle(ITarnelController& controller, std::string& wrong)
+    {
+        for (const std::string& longest : {std::string(kLongest, 'a'), std::string(kLongest, '-'),
+                                           catalogue_.all.front().name + "-" + std::string(kLongest, '1')}) {
+            Random random(0);
+            for (bool ex : {false, true})
+                Check(controller, longest, ex, true, random, wrong);
+            CheckByName(controller, longest, wrong);
+        }
+        controller.IsAppInstalled("settled");
+        controller.IsAppInstalledEX("settled");
+    }
+
     void Check(ITarnelController& controller, const std::string& specifier, bool ex, bool processes, Random& random,
                std::string& wrong)
     {

@@ -99,6 +99,24 @@ uint32_t ProcessThreadCount()
     return static_cast<uint32_t>(ProcessThreadIds().size());
 }
 
+uint64_t ProcessHeapBytesInUse()
+{
+    std::vector<HANDLE> heaps(::GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(::GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    uint64_t total = 0;
+    for (HANDLE heap : heaps) {
+        if (!::HeapLock(heap))
+            continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (::HeapWalk(heap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                total += entry.cbData;
+        }
+        ::HeapUnlock(heap);
+    }
+    return total;
+}
+
 uint64_t ProcessPrivateBytes()
 {
     SYSTEM_INFO system;

@@ -21,6 +21,10 @@ uint32_t ProcessThreadCount();
 // private allocations; not mapped images or files), summed over its address
 // space: the private bytes that Wine 8's GetProcessMemoryInfo leaves at 0.
 uint64_t ProcessPrivateBytes();
+// The bytes of the blocks in use in all heaps of this process: unlike private
+// bytes, which grow in whole pages and heap chunks, a leak of a few bytes
+// shows here.
+uint64_t ProcessHeapBytesInUse();
 
 } // namespace testing
 } // namespace tnfoundation

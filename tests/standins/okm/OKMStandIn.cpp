@@ -20,7 +20,7 @@ namespace {
 
 // The lengths of the first calls only, so that a long run's memory stays
 // bounded.
-constexpr size_t kLengthsKept = 4096;
+constexpr size_t kLengthsKept = 64;
 uint32_t gCalls = 0;
 std::vector<uint32_t> gLengthsSeen;
 

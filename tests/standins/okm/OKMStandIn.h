@@ -34,6 +34,6 @@ constexpr int32_t kOKMStandInNoList = 2;
 using OKMStandInCallCountFunction = uint32_t();
 constexpr const char* kOKMStandInCallCountName = "OKMStandInCallCount";
 // The *length that call number call (1-based) was told; UINT32_MAX for a
-// call not made or beyond the first 4096.
+// call not made or beyond the first 64.
 using OKMStandInLengthSeenFunction = uint32_t(uint32_t call);
 constexpr const char* kOKMStandInLengthSeenName = "OKMStandInLengthSeen";

@@ -37,7 +37,7 @@
 // overwritten with "~" (the memory of the latest 8 closed sessions stays), so
 // a caller that reads after close reads garbage instead of the database. The
 // exports of VeskStandInExports.h tell tests the calls made (the order of the
-// first 64 KiB of names), in order, and the sessions open.
+// first 4 KiB of names), in order, and the sessions open.
 #include <windows.h>
 
 #include <algorithm>
@@ -299,7 +299,7 @@ private:
 
 // Bounds of what the stand-in keeps of its calls, so that a long run's memory
 // stays bounded: far more than any test reads back.
-constexpr size_t kOrderKept = 1 << 16;
+constexpr size_t kOrderKept = 1 << 12;
 constexpr size_t kClosedSessionsKept = 8;
 
 struct State
