@@ -45,15 +45,7 @@ std::string StoredSpecifier(const PlainRecord& record)
 
 std::string SpecifierText(const PlainRecord& record)
 {
-    if (record.name.empty())
-        return std::string();
-    std::string text = record.name;
-    for (const std::string* part : {&record.version, &record.locale, &record.group}) {
-        if (part->empty())
-            break;
-        text += "-" + *part;
-    }
-    return text;
+    return host::SpecifierText(record.name, record.version, record.locale, record.group);
 }
 
 Catalogue::Catalogue(int records, const std::wstring& binaries)

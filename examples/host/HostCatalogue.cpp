@@ -92,4 +92,18 @@ std::string ProductsList(const std::string& productInfos)
     return "<ProductsInfo>\r\n" + productInfos + "</ProductsInfo>\r\n";
 }
 
+std::string SpecifierText(const std::string& name, const std::string& version, const std::string& locale,
+                          const std::string& group)
+{
+    if (name.empty())
+        return std::string();
+    std::string text = name;
+    for (const std::string* part : {&version, &locale, &group}) {
+        if (part->empty())
+            break;
+        text += "-" + *part;
+    }
+    return text;
+}
+
 }  // namespace host

@@ -20,6 +20,11 @@ void RemoveTree(const std::wstring& path);
 std::wstring TemporaryPath(const std::wstring& name);
 
 // A specifier manifest of format 1.0; an empty locale is left out.
+// The specifier string name[-version[-locale[-group]]], written up to the
+// first empty part; "" for an empty name.
+std::string SpecifierText(const std::string& name, const std::string& version, const std::string& locale,
+                          const std::string& group);
+
 std::string Manifest(const std::string& name, const std::string& version, const std::string& locale,
                      const std::string& path);
 // One "ProductInfo" element of the installed-products list.

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "HostCatalogue.h"
+
 namespace stress {
 
 namespace {
@@ -101,15 +103,7 @@ std::string Describe(const Known& record)
 
 std::string SpecifierText(const Known& record)
 {
-    if (record.name.empty())
-        return std::string();
-    std::string text = record.name;
-    for (const std::string* part : {&record.version, &record.locale, &record.group}) {
-        if (part->empty())
-            break;
-        text += "-" + *part;
-    }
-    return text;
+    return host::SpecifierText(record.name, record.version, record.locale, record.group);
 }
 
 Known ParseSpecifierText(const std::string& text)
