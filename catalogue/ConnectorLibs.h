@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/SpecifierRecord.h"
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 
 // Over the installed-products source; serves the operations with the Ex suffix.
 class IOKMConnectorLib

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "catalogue/SpecifierRecord.h"
-#include "controller/ITarnelSpecifierMonitor.h"
+#include "catalogue/ITarnelSpecifierMonitor.h"
 
 class DataProvider : public sorvic::tarnel::impl::ITarnelSpecifierMonitor
 {

@@ -3,7 +3,7 @@
 
 #include "catalogue/Connector.h"
 #include "catalogue/ConnectorLibs.h"
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 
 class OKMConnector : public Connector<IOKMConnectorLib>
 {

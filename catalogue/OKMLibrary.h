@@ -10,7 +10,7 @@
 
 #include "catalogue/LibraryLoading.h"
 #include "catalogue/OKMEntryPoints.h"
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 
 // A library asking for more UTF-16 units than this (64 MiB) is refused rather
 // than handed a buffer of that size.

@@ -4,7 +4,7 @@
 
 #include "catalogue/Connector.h"
 #include "catalogue/ConnectorLibs.h"
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 
 class RelayoConnector : public Connector<IRelayoConnectorLib>
 {

@@ -9,7 +9,7 @@
 
 #include "catalogue/LibraryLoading.h"
 #include "catalogue/VeskEntryPoints.h"
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 
 class VeskLibrary
 {

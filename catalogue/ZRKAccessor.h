@@ -12,7 +12,7 @@
 #include "catalogue/AppInfo.h"
 #include "catalogue/DataProvider.h"
 #include "catalogue/VeskLibrary.h"
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 #include "foundation/Ref.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/util/Date.h"

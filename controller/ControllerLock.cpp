@@ -4,8 +4,6 @@ namespace sorvic {
 namespace tarnel {
 namespace impl {
 
-ControllerLock gControllerLock;
-
 ControllerLock::ControllerLock()
 {
     ::InitializeCriticalSection(&section);

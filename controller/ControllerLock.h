@@ -38,8 +38,6 @@ private:
     ControllerLock* lock_;
 };
 
-extern ControllerLock gControllerLock;
-
 }  // namespace impl
 }  // namespace tarnel
 }  // namespace sorvic

@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "controller/ConfigMap.h"
-#include "controller/ControllerLock.h"
+#include "controller/ProcessWideState.h"
 #include "controller/TarnelController.h"
 
 namespace sorvic {
@@ -18,6 +17,19 @@ using impl::gConfigured;
 using impl::gControllerLock;
 using impl::gInstance;
 using impl::gInstanceRefCount;
+
+const char* const IConfigAttribute::SORVIC_VESK_DIR = impl::kVeskDirKey;
+const char* const IConfigAttribute::OKM_LIB_DIR = impl::kOKMLibDirKey;
+
+IConfigAttribute& IConfigAttribute::operator=(const IConfigAttribute&)
+{
+    return *this;
+}
+
+IConfigAttribute& IConfigAttribute::operator=(IConfigAttribute&&)
+{
+    return *this;
+}
 
 const char* const IGroupName::RL5 = "rl/50";
 const char* const IGroupName::RL5_5 = "rl/55";

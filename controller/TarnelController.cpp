@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "controller/ControllerLock.h"
+#include "controller/ProcessWideState.h"
 #include "controller/CopyOut.h"
 #include "controller/TarnelControllerCore.h"
 
 namespace sorvic {
 namespace tarnel {
 namespace impl {
-
-TarnelController* gInstance = nullptr;
-int32_t gInstanceRefCount = 0;
-bool gConfigured = false;
 
 namespace {
 

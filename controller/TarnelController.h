@@ -5,7 +5,7 @@
 
 #include <TarnelControl.h>
 
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 
 namespace sorvic {
 namespace tarnel {
@@ -42,13 +42,6 @@ public:
 private:
     TarnelControllerCore* core;
 };
-
-// The process-wide singleton behind GetInstance and ReleaseInstance; read and
-// written under gControllerLock only.
-extern TarnelController* gInstance;
-extern int32_t gInstanceRefCount;
-// Set by the first successful SetConfigEx, never cleared.
-extern bool gConfigured;
 
 }  // namespace impl
 }  // namespace tarnel

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 
 class IOKMConnectorLib;
 class IRelayoConnectorLib;

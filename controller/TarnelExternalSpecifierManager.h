@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/SpecifierRecord.h"
-#include "controller/ITarnelSpecifierMonitor.h"
+#include "catalogue/ITarnelSpecifierMonitor.h"
 #include "foundation/Ref.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/util/Date.h"

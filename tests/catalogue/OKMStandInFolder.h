@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "controller/ConfigMap.h"
+#include "catalogue/ConfigMap.h"
 #include "support/OKMStandIn.h"
 #include "support/TemporaryFolder.h"
 

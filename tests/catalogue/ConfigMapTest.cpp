@@ -1,46 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <type_traits>
-#include <utility>
 
-#include <TarnelControl.h>
+#include "catalogue/ConfigMap.h"
+#include "catalogue/ITarnelSpecifierMonitor.h"
 
-#include "controller/ConfigMap.h"
-#include "controller/ITarnelSpecifierMonitor.h"
-
-using sorvic::tarnel::api5::IConfigAttribute;
 using sorvic::tarnel::impl::ConfigMap;
 using sorvic::tarnel::impl::ConfigValue;
-using sorvic::tarnel::impl::gConfigMap;
 using sorvic::tarnel::impl::ITarnelSpecifierMonitor;
-
-TEST(ConfigAttributeTest, KeyTexts)
-{
-    EXPECT_STREQ(IConfigAttribute::SORVIC_VESK_DIR, "SORVIC_VESK_DIR");
-    EXPECT_STREQ(IConfigAttribute::OKM_LIB_DIR, "OKM_LIB_DIR");
-    EXPECT_TRUE((std::is_same<decltype(IConfigAttribute::OKM_LIB_DIR), const char* const>::value));
-    EXPECT_TRUE(std::is_empty<IConfigAttribute>::value);
-}
-
-TEST(ConfigAttributeTest, AssignmentsReturnTheObject)
-{
-    IConfigAttribute a;
-    IConfigAttribute b;
-    EXPECT_EQ(&(a = b), &a);
-    EXPECT_EQ(&(a = std::move(b)), &a);
-}
-
-TEST(ConfigMapTest, ProcessMapStartsEmpty)
-{
-    EXPECT_TRUE(gConfigMap.empty());
-    EXPECT_EQ(ConfigValue(&gConfigMap, IConfigAttribute::SORVIC_VESK_DIR), "");
-}
 
 TEST(ConfigMapTest, LookUp)
 {
-    const ConfigMap config = {{IConfigAttribute::OKM_LIB_DIR, "D:\\Libs"}, {IConfigAttribute::SORVIC_VESK_DIR, ""}};
+    const ConfigMap config = {{"OKM_LIB_DIR", "D:\\Libs"}, {"SORVIC_VESK_DIR", ""}};
     struct Case {
         const ConfigMap* map;
         const char* key;

@@ -1,5 +1,7 @@
-// The process-wide configuration: configuration key -> value, filled once by
-// SetConfigEx. Its only keys are the texts of IConfigAttribute.
+// The configuration that the sources read when they load their libraries:
+// configuration key -> value. The controller owns the process's one map and
+// fills it once, from SetConfigEx; its only keys are the texts of
+// IConfigAttribute.
 #pragma once
 
 #include <map>
@@ -28,10 +30,6 @@ inline std::string ConfigValue(const ConfigMap* config, const std::string& key)
     const auto found = config->find(key);
     return found == config->end() ? std::string() : found->second;
 }
-
-// The one map of the process: created empty when the library loads, its
-// address never changes; only SetConfigEx writes it.
-extern ConfigMap gConfigMap;
 
 }  // namespace impl
 }  // namespace tarnel
