@@ -120,35 +120,51 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     checks.Expect(ListCount(controller, true) == catalogue.ProductRecords().size(), "GetTargetSpecifiersEx count");
     checks.Expect(floors.ReadAndParseManifests() == static_cast<size_t>(catalogue.Records()), "manifests parsed raw");
 
+    // The floors of the lookups: what resolving a specifier cannot avoid in
+    // each source, then the walk.
+    const auto lookup = [&] {
+        floors.ChangeTests();
+        floors.CopyRecords();
+    };
+    const auto lookupThenWalk = [&] {
+        lookup();
+        Floors::WalkComparingImagePaths(probePath);
+    };
+    const auto fetchThenWalk = [&] {
+        floors.FetchAndCompare();
+        Floors::WalkComparingImagePaths(probePath);
+    };
+    static const char kLookupFloor[] = "change tests' calls; one record copy; walk, open and image-path query each";
+    static const char kFetchFloor[] = "products fetch, one comparison; walk, open and image-path query each";
     int variant = 0;
     std::vector<Plan> plans = {
         {"IsAppRunningByName", "snapshot walk comparing names",
          {[&] { controller.IsAppRunningByName(probeFile.c_str()); }, {}},
          {[&] { FirstProcessNamed(probeName); }, {}},
          true},
-        {"IsAppRunning", "walk, open and image-path query each",
+        {"IsAppRunning", kLookupFloor,
          {[&] { controller.IsAppRunning(probe); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         {[&] { lookupThenWalk(); }, {}},
          true},
-        {"GetProcessId", "walk, open and image-path query each",
+        {"GetProcessId", kLookupFloor,
          {[&] { controller.GetProcessId(probe); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         {[&] { lookupThenWalk(); }, {}},
          true},
-        {"IsAppRunningEx", "walk, open and image-path query each",
+        {"IsAppRunningEx", kFetchFloor,
          {[&] { controller.IsAppRunningEx(product); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         {[&] { fetchThenWalk(); }, {}},
          true},
-        {"GetProcessIdEx", "walk, open and image-path query each",
+        {"GetProcessIdEx", kFetchFloor,
          {[&] { controller.GetProcessIdEx(product); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         {[&] { fetchThenWalk(); }, {}},
          true},
-        {"IsAppInstalled", "change tests' calls, one record copy",
+        {"IsAppInstalled", "change tests' calls; one record copy",
          {[&] { controller.IsAppInstalled(probe); }, {}},
-         {[&] { floors.ChangeTestsAndCopy(); }, {}},
+         {[&] { lookup(); }, {}},
          false},
-        {"GetAppPath", "change tests' calls, one record copy",
+        {"GetAppPath", "change tests' calls; one record copy",
          {[&] { PathOf(controller, probe, false); }, {}},
-         {[&] { floors.ChangeTestsAndCopy(); }, {}},
+         {[&] { lookup(); }, {}},
          false},
         {"IsAppInstalledEX", "products fetch, one comparison",
          {[&] { controller.IsAppInstalledEX(product); }, {}},
@@ -158,34 +174,49 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
          {[&] { PathOf(controller, product, true); }, {}},
          {[&] { floors.FetchAndCompare(); }, {}},
          false},
-        {"GetTargetSpecifiers", "same strings built, host copies",
+        {"GetTargetSpecifiers", "change tests' calls; same strings built, host copies",
          {[&] { ListCount(controller, false); }, {}},
-         {[&] { Floors::BuildAndCopyStrings(catalogue.SourceRecords()); }, {}},
+         {[&] {
+              floors.ChangeTests();
+              Floors::BuildAndCopyStrings(catalogue.SourceRecords());
+          }, {}},
          false},
-        {"GetTargetSpecifiersEx", "same strings built, host copies",
+        {"GetTargetSpecifiersEx", "products fetch, one comparison; same strings built, host copies",
          {[&] { ListCount(controller, true); }, {}},
-         {[&] { Floors::BuildAndCopyStrings(catalogue.ProductRecords()); }, {}},
+         {[&] {
+              floors.FetchAndCompare();
+              Floors::BuildAndCopyStrings(catalogue.ProductRecords());
+          }, {}},
          false},
-        {"LaunchApp", "CreateProcessW of the program",
+        {"LaunchApp", "change tests' calls; CreateProcessW of the program",
          {[&] { controller.LaunchApp(Catalogue::LaunchSpecifier(), false, ""); },
           [&] { WaitUntilGone(launchedName); }},
-         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }},
+         {[&] {
+              floors.ChangeTests();
+              Floors::StartProgram(catalogue.LaunchedProgram());
+          }, [&] { WaitUntilGone(launchedName); }},
          false},
-        {"LaunchAppEx", "CreateProcessW of the program",
+        {"LaunchAppEx", "products fetch, one comparison; CreateProcessW of the program",
          {[&] { controller.LaunchAppEx(Catalogue::LaunchProduct(), false, ""); },
           [&] { WaitUntilGone(launchedName); }},
-         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }},
+         {[&] {
+              floors.FetchAndCompare();
+              Floors::StartProgram(catalogue.LaunchedProgram());
+          }, [&] { WaitUntilGone(launchedName); }},
          false},
         {"IsAppInstalled, manifests changed", "list, read and parse each manifest",
          {[&] { controller.IsAppInstalled(probe); }, [&] { catalogue.TouchCommonSpecifiers(); }},
          {[&] { floors.ReadAndParseManifests(); }, {}},
          false},
-        {"IsAppInstalledEX, products changed", "one parse of the list",
+        {"IsAppInstalledEX, products changed", "products fetch; one parse of the list",
          {[&] { controller.IsAppInstalledEX(product); }, [&] {
               catalogue.WriteProducts(variant ^= 1);
               floors.SettleStandIns();
           }},
-         {[&] { floors.ParseProducts(); }, {}},
+         {[&] {
+              floors.FetchAndCompare();
+              floors.ParseProducts();
+          }, {}},
          false},
         {"IsAppInstalled, database changed", "library calls of a full read",
          {[&] { controller.IsAppInstalled(probe); }, [&] {

@@ -63,7 +63,7 @@ DWORD Floors::WalkComparingImagePaths(const std::wstring& path)
     });
 }
 
-void Floors::ChangeTestsAndCopy()
+void Floors::ChangeTests()
 {
     uint32_t time = 0;
     configTime_(&time);
@@ -76,6 +76,10 @@ void Floors::ChangeTestsAndCopy()
         if (::GetFileAttributesW(folder->c_str()) != INVALID_FILE_ATTRIBUTES)
             ::GetFileAttributesExW(folder->c_str(), GetFileExInfoStandard, &data);
     }
+}
+
+void Floors::CopyRecords()
+{
     // The copy goes into the list that the last lookup's rules narrowed to
     // its match, and is narrowed so again: a lookup must copy every record
     // anew, and the rules must leave the list holding its match alone.
@@ -160,7 +164,7 @@ size_t Floors::ReadAndParseFolder(const std::wstring& folder)
 
 bool Floors::ParseProducts()
 {
-    parsed_.assign(snapshot_.c_str(), snapshot_.c_str() + snapshot_.size() + 1);
+    parsed_.assign(list_.data(), list_.data() + std::wcslen(list_.data()) + 1);
     listDocument_->clear();
     listDocument_->parse<rapidxml::parse_no_data_nodes>(parsed_.data());
     return listDocument_->first_node(L"ProductsInfo") != nullptr;
