@@ -136,7 +136,28 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     };
     static const char kLookupFloor[] = "change tests' calls; one record copy; walk, open and image-path query each";
     static const char kFetchFloor[] = "products fetch, one comparison; walk, open and image-path query each";
-    int variant = 0;
+    // A reload's operation and its floor each meet a file just rewritten and
+    // a stand-in that has just read it, as a library's data are fresh after
+    // a change: the floor repeated over an unchanged file would run in
+    // caches that the operation never finds warm. Each products list
+    // written differs from the file before it, and the operation's also
+    // from the list the library parsed last, so that it always finds a
+    // change.
+    int productsInFile = 0;
+    int productsParsed = 0;
+    const auto rewriteProducts = [&](bool forLibrary) {
+        int next = 0;
+        while (next == productsInFile || (forLibrary && next == productsParsed))
+            ++next;
+        catalogue.WriteProducts(productsInFile = next);
+        if (forLibrary)
+            productsParsed = next;
+        floors.SettleStandIns();
+    };
+    const auto rewriteDatabase = [&] {
+        catalogue.WriteDatabase(++configTime);
+        floors.SettleStandIns();
+    };
     std::vector<Plan> plans = {
         {"IsAppRunningByName", "snapshot walk comparing names",
          {[&] { controller.IsAppRunningByName(probeFile.c_str()); }, {}},
@@ -209,21 +230,15 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
          {[&] { floors.ReadAndParseManifests(); }, {}},
          false},
         {"IsAppInstalledEX, products changed", "products fetch; one parse of the list",
-         {[&] { controller.IsAppInstalledEX(product); }, [&] {
-              catalogue.WriteProducts(variant ^= 1);
-              floors.SettleStandIns();
-          }},
+         {[&] { controller.IsAppInstalledEX(product); }, [&] { rewriteProducts(true); }},
          {[&] {
               floors.FetchAndCompare();
               floors.ParseProducts();
-          }, {}},
+          }, [&] { rewriteProducts(false); }},
          false},
         {"IsAppInstalled, database changed", "library calls of a full read",
-         {[&] { controller.IsAppInstalled(probe); }, [&] {
-              catalogue.WriteDatabase(++configTime);
-              floors.SettleStandIns();
-          }},
-         {[&] { floors.ReadDatabase(); }, {}},
+         {[&] { controller.IsAppInstalled(probe); }, [&] { rewriteDatabase(); }},
+         {[&] { floors.ReadDatabase(); }, [&] { rewriteDatabase(); }},
          false},
     };
 
