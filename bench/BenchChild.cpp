@@ -225,20 +225,28 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
               Floors::StartProgram(catalogue.LaunchedProgram());
           }, [&] { WaitUntilGone(launchedName); }},
          false},
-        {"IsAppInstalled, manifests changed", "list, read and parse each manifest",
+        {"IsAppInstalled, manifests changed", "change tests' calls; list, read and parse each manifest; one record copy",
          {[&] { controller.IsAppInstalled(probe); }, [&] { catalogue.TouchCommonSpecifiers(); }},
-         {[&] { floors.ReadAndParseManifests(); }, {}},
+         {[&] {
+              floors.ChangeTests();
+              floors.ReadAndParseManifests();
+              floors.CopyRecords();
+          }, {}},
          false},
-        {"IsAppInstalledEX, products changed", "products fetch; one parse of the list",
+        {"IsAppInstalledEX, products changed", "products fetch, one comparison; one parse of the list",
          {[&] { controller.IsAppInstalledEX(product); }, [&] { rewriteProducts(true); }},
          {[&] {
               floors.FetchAndCompare();
               floors.ParseProducts();
           }, [&] { rewriteProducts(false); }},
          false},
-        {"IsAppInstalled, database changed", "library calls of a full read",
+        {"IsAppInstalled, database changed", "change tests' calls; library calls of a full read; one record copy",
          {[&] { controller.IsAppInstalled(probe); }, [&] { rewriteDatabase(); }},
-         {[&] { floors.ReadDatabase(); }, [&] { rewriteDatabase(); }},
+         {[&] {
+              floors.ChangeTests();
+              floors.ReadDatabase();
+              floors.CopyRecords();
+          }, [&] { rewriteDatabase(); }},
          false},
     };
 

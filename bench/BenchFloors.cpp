@@ -180,9 +180,6 @@ void Floors::SettleStandIns()
 size_t Floors::ReadDatabase()
 {
     size_t values = 0;
-    uint32_t time = 0;
-    configTime_(&time);
-    productTime_(&time);
     ZrkSessionHandle session = 0;
     if (openSession_(&session, true) != 0)
         return values;

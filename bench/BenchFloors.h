@@ -62,9 +62,9 @@ public:
     // parses it): one call of each, untimed, leaves that out of the next
     // figure, as the real libraries hold their data already.
     void SettleStandIns();
-    // Database changed: the library calls a full read makes (both times,
-    // the session, the groups, the applications and their keys and values);
-    // the number of values read.
+    // Database changed: the library calls a full read makes beside the
+    // change tests (the session, the groups, the applications and their keys
+    // and values); the number of values read.
     size_t ReadDatabase();
 
 private:
