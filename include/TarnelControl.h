@@ -14,7 +14,8 @@
 // Where the library learns of applications:
 // - Specifier manifests: files named *.xml in the common folder
 //   %CommonProgramFiles(x86)%\Sorvic\Tarnel\specifiers\ and the per-user folder
-//   %APPDATA%\Sorvic\Tarnel\specifiers\, read again when a folder changes:
+//   %APPDATA%\Sorvic\Tarnel\specifiers\, all read again when a file of a
+//   folder is added, removed or renamed:
 //     <SpecifierManifest Version="1.0">
 //       <Name>demoapp</Name> <Version>1.0</Version>
 //       <Path>C:\Program Files\Demo\demoapp.exe</Path>
@@ -24,8 +25,8 @@
 //   sorvic_vesk.dll. The operations without the Ex suffix ask it and the
 //   manifests.
 // - The installed-products list of the family's installer library OKM.dll,
-//   each product named by its code and version ("DMO-1.0"). The operations
-//   with the Ex suffix ask it alone.
+//   each product named by its code, version and language ("DMO-1.0"). The
+//   operations with the Ex suffix ask it alone.
 // Both libraries are optional: without one, its source knows no application
 // and the questions it serves answer false.
 //
