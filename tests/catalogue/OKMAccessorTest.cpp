@@ -252,6 +252,29 @@ TEST(OKMAccessorTest, ParsesOnlyAChangedList)
                                                            "beta-2.5-de_DE|4|uwp|C:\\Beta\\beta.exe"}));
 }
 
+// The non-virtual form takes the same steps as Refresh.
+TEST(OKMAccessorTest, BothRefreshFormsAnswerAlike)
+{
+    for (const bool nonVirtual : {false, true}) {
+        SCOPED_TRACE(nonVirtual ? "RefreshIfChanged" : "Refresh");
+        OKMStandInFolder standIn;
+        standIn.WriteList(kFirstList);
+        OKMAccessor accessor(&standIn.Config());
+        const auto refresh = [&] { return nonVirtual ? accessor.RefreshIfChanged() : accessor.Refresh(); };
+        EXPECT_TRUE(refresh());
+        EXPECT_EQ(Records(accessor), kFirstRecords);
+        EXPECT_FALSE(refresh());
+        EXPECT_EQ(standIn.CallCount(), 4u);
+        standIn.WriteList(ProductsList({Product("other", "1", "C:\\other.exe")}));
+        standIn.WriteFaults("every throw");
+        EXPECT_FALSE(refresh());
+        EXPECT_EQ(Records(accessor), kFirstRecords);
+        standIn.WriteFaults("");
+        EXPECT_TRUE(refresh());
+        EXPECT_EQ(Records(accessor), std::vector<std::string>{"other-1-en_US|4|-|C:\\other.exe"});
+    }
+}
+
 TEST(OKMAccessorTest, ReadsAListLongerThanTheFirstBuffer)
 {
     std::string list = "<ProductsInfo>";
