@@ -142,7 +142,10 @@ public:
 
     // *out receives the process-wide instance, built on first use; each
     // success is matched by one ReleaseInstance. Works without SetConfigEx:
-    // the run-time libraries are then looked for by file name.
+    // the run-time libraries are then looked for by file name in the
+    // application's folder, the system folders, the folders the host added
+    // (SetDllDirectory, AddDllDirectory) and PATH's absolute folders, never
+    // in the current folder.
     static TarnelControlErrorCode GetInstance(ITarnelController** out);
     // Gives back one reference; the last one destroys the instance.
     static void ReleaseInstance();
