@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/base/AutoReleasePoolScope.h"
@@ -162,6 +163,18 @@ std::string WideToUTF8(const wchar_t* text, size_t count)
         end = &converted[0] + converted.size();
     };
     for (size_t i = 0; i < count; ++i) {
+        // Four ASCII units at a time while they last: most of a list is markup.
+        for (uint64_t four; i + 4 <= count; i += 4, out += 4) {
+            std::memcpy(&four, text + i, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ull)
+                break;
+            out[0] = static_cast<char>(four);
+            out[1] = static_cast<char>(four >> 16);
+            out[2] = static_cast<char>(four >> 32);
+            out[3] = static_cast<char>(four >> 48);
+        }
+        if (i == count)
+            break;
         uint32_t unit = static_cast<uint16_t>(text[i]);
         if (unit < 0x80) {
             *out++ = static_cast<char>(unit);

@@ -131,8 +131,14 @@ bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRe
     const Element* root = document->first_node("ProductsInfo");
     if (!root)
         return false;
-    for (const Element* product = root->first_node("ProductInfo"); product;
-         product = product->next_sibling("ProductInfo"))
+    // Counted first: the records are then filled in place in one array that
+    // never moves.
+    const Element* first = root->first_node("ProductInfo");
+    size_t count = 0;
+    for (const Element* product = first; product; product = product->next_sibling("ProductInfo"))
+        ++count;
+    records.reserve(records.size() + count);
+    for (const Element* product = first; product; product = product->next_sibling("ProductInfo"))
         FillFromProductInfo(product, records.emplace_back(SpecifierKindInstalledProducts));
     return true;
 }
