@@ -73,13 +73,16 @@ void TarnelExternalSpecifierManager::Init()
 
 bool TarnelExternalSpecifierManager::HasChanged()
 {
-    return FolderChanged(commonFolder, commonFolderModTime) || FolderChanged(userFolder, userFolderModTime);
+    return FolderChanged(commonFolder, commonFolderModTime) || FolderChanged(userFolder, userFolderModTime) ||
+           UnreadManifestChanged();
 }
 
 void TarnelExternalSpecifierManager::ResetChanged()
 {
     ResetFolderChanged(commonFolder, commonFolderModTime);
     ResetFolderChanged(userFolder, userFolderModTime);
+    for (UnreadManifest& manifest : unreadManifests)
+        manifest.state = StateOf(manifest.path);
 }
 
 void TarnelExternalSpecifierManager::LoadSpecifiers(std::vector<SpecifierRecord>& records)
@@ -98,25 +101,45 @@ bool TarnelExternalSpecifierManager::LoadUserSpecifiers(std::vector<SpecifierRec
     return AppendFolder(userFolder, records);
 }
 
-void TarnelExternalSpecifierManager::MergeExternalSpecifiers(IRelayoConnectorLib* connector)
+void TarnelExternalSpecifierManager::MergeExternalSpecifiers(IRelayoConnectorLib* connector, bool sourceReloaded)
 {
     tnfoundation::base::AutoReleasePoolScope pool;
-    if (!HasChanged())
-        return;
+    addPending = addPending || sourceReloaded;
+    if (HasChanged())
+        ReadAndMerge(connector);
+    else if (addPending)
+        AddMergedRecords(connector);
+}
+
+void TarnelExternalSpecifierManager::ReadAndMerge(IRelayoConnectorLib* connector)
+{
     // Snapshots taken before the listing, so that a manifest added while the
     // merge runs changes the folder after them and the next merge reads it.
     Date* const commonStamp = FolderStamp(commonFolder);
     Date* const userStamp = FolderStamp(userFolder);
     std::vector<SpecifierRecord> records;
-    const bool commonRead = LoadCommonSpecifiers(records);
-    const bool userRead = LoadUserSpecifiers(records);
-    connector->RemoveSpecifiers(SpecifierKindExternalManifest);
-    connector->AddSpecifiers(records);
+    std::vector<UnreadManifest> unread;
+    const bool commonRead = AppendFolder(commonFolder, records, &unread);
+    const bool userRead = AppendFolder(userFolder, records, &unread);
+    mergedRecords.swap(records);
+    // The connector holds the records read before until these are added.
+    addPending = true;
+    AddMergedRecords(connector);
     // Writing into a file leaves its folder's time alone: a folder with a
     // manifest that another process held keeps no snapshot, so that the next
     // operation reads it again even when nothing else changes there.
     commonFolderModTime.Reset(ITNType::Retain(commonRead ? commonStamp : nullptr));
     userFolderModTime.Reset(ITNType::Retain(userRead ? userStamp : nullptr));
+    unreadManifests.swap(unread);
+}
+
+void TarnelExternalSpecifierManager::AddMergedRecords(IRelayoConnectorLib* connector)
+{
+    // Behind the source's records, so that an equivalent one of the source
+    // wins, as in an instance that has read everything once.
+    connector->RemoveSpecifiers(SpecifierKindExternalManifest);
+    connector->AddSpecifiers(mergedRecords);
+    addPending = false;
 }
 
 std::vector<SpecifierRecord> TarnelExternalSpecifierManager::ParseFolder(ITNString* folder)
@@ -134,6 +157,35 @@ ITNString* TarnelExternalSpecifierManager::UserSpecifiersFolder()
 ITNString* TarnelExternalSpecifierManager::CommonSpecifiersFolder()
 {
     return SpecifiersFolderBelow(L"CommonProgramFiles(x86)", L"C:\\Program Files\\Common Files");
+}
+
+bool TarnelExternalSpecifierManager::FileState::operator==(const FileState& other) const
+{
+    return read == other.read && writeTime == other.writeTime && size == other.size;
+}
+
+TarnelExternalSpecifierManager::FileState TarnelExternalSpecifierManager::StateOf(const std::wstring& path)
+{
+    FileState state;
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    // A file gone since changes its folder; one that cannot be queried stays
+    // as it was.
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
+        return state;
+    state.read = true;
+    state.writeTime = (static_cast<uint64_t>(attributes.ftLastWriteTime.dwHighDateTime) << 32) |
+                      attributes.ftLastWriteTime.dwLowDateTime;
+    state.size = (static_cast<uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    return state;
+}
+
+bool TarnelExternalSpecifierManager::UnreadManifestChanged() const
+{
+    for (const UnreadManifest& manifest : unreadManifests) {
+        if (!(StateOf(manifest.path) == manifest.state))
+            return true;
+    }
+    return false;
 }
 
 Date* TarnelExternalSpecifierManager::FolderStamp(ITNString* folder)
@@ -157,7 +209,8 @@ void TarnelExternalSpecifierManager::ResetFolderChanged(ITNString* folder, Ref<D
     stamp.Reset(ITNType::Retain(FolderStamp(folder)));
 }
 
-bool TarnelExternalSpecifierManager::AppendFolder(ITNString* folder, std::vector<SpecifierRecord>& records)
+bool TarnelExternalSpecifierManager::AppendFolder(ITNString* folder, std::vector<SpecifierRecord>& records,
+                                                  std::vector<UnreadManifest>* unread)
 {
     bool allOpened = true;
     if (!folder)
@@ -166,16 +219,20 @@ bool TarnelExternalSpecifierManager::AppendFolder(ITNString* folder, std::vector
     TarnelSpecifierManifestParser1_0 parser;
     for (const std::wstring& name : ListFilesWithSuffix(folder, SpecifierManifestSuffix())) {
         const std::wstring path = prefix + name;
+        // Taken before the read, so that what a writer adds after it shows.
+        const FileState before = unread ? StateOf(path) : FileState();
         // Text mode (CR LF reads as LF), sharing read and write.
         std::ifstream stream(path.c_str());
-        if (!stream.is_open()) {
+        std::unique_ptr<SpecifierRecord> record;
+        if (stream.is_open())
+            record.reset(parser.Parse(stream));
+        else
             allOpened = allOpened && !MayOpenLater(path);
-            continue;
-        }
-        const std::unique_ptr<SpecifierRecord> record(parser.Parse(stream));
         if (record) {
             record->kind = SpecifierKindExternalManifest;
             records.push_back(*record);
+        } else if (unread) {
+            unread->push_back({path, before});
         }
     }
     return allOpened;

@@ -311,6 +311,112 @@ TEST(ExternalSpecifierManagerTest, WhatCannotBecomeAManifestIsNotReadAgain)
     }
 }
 
+TEST(ExternalSpecifierManagerTest, ManifestThatGaveNoRecordIsReadAgainOnceItChanges)
+{
+    struct Step {
+        std::string title;
+        std::function<void(const Scene&)> change;
+        bool merged;
+        std::vector<std::string> expected;
+    };
+    const std::string late = Manifest("late", "1", "C:\\late.exe");
+    const std::string first = "kept-1|2|C:\\first.exe";
+    const std::string second = "kept-1|2|C:\\second.exe";
+    const std::string lateRecord = "late-1|2|C:\\late.exe";
+    const std::string rewritten = "late-1|2|C:\\x.exe";
+    // Each change is made in place: the folder keeps the time it had.
+    const auto write = [](const std::wstring& name, const std::string& text) {
+        return [name, text](const Scene& s) {
+            s.Write(kCommon, name, text);
+            SetWriteTime(s.Folder(kCommon), kOldTime);
+        };
+    };
+    const Step steps[] = {
+        {"the first merge meets one manifest half-written and one broken", [](const Scene&) {}, true, {first}},
+        {"nothing changed: neither is read again", [](const Scene&) {}, false, {first}},
+        {"a valid manifest rewritten in place is not read again",
+         write(L"kept.xml", Manifest("kept", "1", "C:\\second.exe")), false, {first}},
+        {"the half-written one is completed: every manifest is read", write(L"late.xml", late), true,
+         {second, lateRecord}},
+        {"read once, it is watched no more than the others", write(L"late.xml", Manifest("late", "1", "C:\\x.exe")),
+         false, {second, lateRecord}},
+        {"the broken one rewritten and still broken: every manifest is read once", write(L"broken.xml", "<x/>"),
+         true, {second, rewritten}},
+        {"then left alone", [](const Scene&) {}, false, {second, rewritten}},
+        {"the broken one deleted",
+         [](const Scene& s) {
+             s.Delete(kCommon, L"broken.xml");
+             SetWriteTime(s.Folder(kCommon), kOldTime);
+         },
+         true, {second, rewritten}},
+        {"nothing left to query", [](const Scene&) {}, false, {second, rewritten}},
+    };
+    Scene scene;
+    scene.MakeFolder(kCommon);
+    scene.Write(kCommon, L"kept.xml", Manifest("kept", "1", "C:\\first.exe"));
+    scene.Write(kCommon, L"late.xml", late.substr(0, late.size() / 2));
+    scene.Write(kCommon, L"broken.xml", "<SpecifierManifest Version=\"1.0\"><Name>");
+    SetWriteTime(scene.Folder(kCommon), kOldTime);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.title);
+        step.change(scene);
+        const int merges = scene.Connector().merges;
+        EXPECT_THAT(scene.Merge(), testing::UnorderedElementsAreArray(step.expected));
+        EXPECT_EQ(step.merged, scene.Connector().merges > merges);
+    }
+}
+
+TEST(ExternalSpecifierManagerTest, RecordsReadLastGoBackBehindTheSourceAfterItReloads)
+{
+    struct Step {
+        std::string title;
+        std::vector<SpecifierRecord> database;  // the source reloads with these
+        bool reloaded;
+        std::vector<std::string> expected;
+    };
+    const std::string common = "app-1|2|C:\\common.exe";
+    const std::string user = "own-1|2|C:\\user.exe";
+    const Step steps[] = {
+        {"the source reloads with a record of a manifest's specifier: it wins",
+         {Record("app-1", 1, "C:\\db.exe"), Record("db-1", 1, "C:\\db.exe")}, true,
+         {"app-1|1|C:\\db.exe", "db-1|1|C:\\db.exe", user}},
+        {"no reload: nothing is added", {}, false, {"app-1|1|C:\\db.exe", "db-1|1|C:\\db.exe", user}},
+        {"the source drops it: the manifest's record serves again", {Record("db-1", 1, "C:\\db.exe")}, true,
+         {"db-1|1|C:\\db.exe", common, user}},
+        {"the source empties", {}, true, {common, user}},
+    };
+    Scene scene;
+    scene.MakeFolder(kCommon);
+    scene.MakeFolder(kUser);
+    scene.Write(kCommon, L"app.xml", Manifest("app", "1", "C:\\common.exe"));
+    scene.Write(kUser, L"own.xml", Manifest("own", "1", "C:\\user.exe"));
+    SetWriteTime(scene.Folder(kUser), kOldTime);
+    EXPECT_EQ((std::vector<std::string>{common, user}), scene.Merge());
+    // Rewritten in place, the folder's time kept: what a re-read would show.
+    scene.Write(kUser, L"own.xml", Manifest("own", "1", "C:\\reread.exe"));
+    SetWriteTime(scene.Folder(kUser), kOldTime);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.title);
+        const int merges = scene.Connector().merges;
+        if (step.reloaded)
+            scene.Connector().Reload(step.database);
+        EXPECT_EQ(step.expected, scene.Merge(step.reloaded));
+        EXPECT_EQ(step.reloaded, scene.Connector().merges > merges);
+    }
+}
+
+TEST(ExternalSpecifierManagerTest, RecordsNotAddedBackAfterAReloadAreAddedByTheNextMerge)
+{
+    Scene scene;
+    scene.MakeFolder(kCommon);
+    scene.Write(kCommon, L"app.xml", Manifest("app", "1", "C:\\app.exe"));
+    scene.Merge();
+    scene.Connector().Reload({Record("db-1", 1, "C:\\db.exe")});
+    scene.Connector().duringMerge = [] { throw std::runtime_error("out of memory"); };
+    EXPECT_THROW(scene.Merge(true), std::runtime_error);
+    EXPECT_EQ((std::vector<std::string>{"db-1|1|C:\\db.exe", "app-1|2|C:\\app.exe"}), scene.Merge());
+}
+
 TEST(ExternalSpecifierManagerTest, FailedMergeIsRepeatedByTheNext)
 {
     Scene scene;
