@@ -168,8 +168,8 @@ TarnelExternalSpecifierManager::FileState TarnelExternalSpecifierManager::StateO
 {
     FileState state;
     WIN32_FILE_ATTRIBUTE_DATA attributes;
-    // A file gone since changes its folder; one that cannot be queried stays
-    // as it was.
+    // Unread: gone since (its folder changed with it) or not to be queried;
+    // either counts as a change only against a state that was read.
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
         return state;
     state.read = true;

@@ -50,8 +50,8 @@ public:
     bool LoadCommonSpecifiers(std::vector<SpecifierRecord>& records);
     bool LoadUserSpecifiers(std::vector<SpecifierRecord>& records);
 
-    // When either folder changed: replaces every external-manifest record of
-    // the connector by those of both folders' manifests now. When the
+    // When HasChanged: replaces every external-manifest record of the
+    // connector by those of both folders' manifests now. When the
     // connector's source reloaded (its records now stand behind the merged
     // ones), the records read last are added again behind its own. An
     // exception goes on to the caller and leaves the snapshots as they were.
@@ -117,7 +117,8 @@ private:
     // The records that merge read, all of them, also those that gave way to
     // an equivalent record of the source.
     std::vector<SpecifierRecord> mergedRecords;
-    // The source reloaded since mergedRecords were last added.
+    // The connector does not hold mergedRecords behind its source's records:
+    // the source reloaded, or adding them failed, since they were last added.
     bool addPending = false;
 };
 
