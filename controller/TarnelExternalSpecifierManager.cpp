@@ -53,6 +53,41 @@ bool MayOpenLater(const std::wstring& path)
     return probe.Get() != INVALID_HANDLE_VALUE || ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+uint64_t Joined(DWORD high, DWORD low)
+{
+    return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+// The listing's entries whose names are longer than the suffix and end with
+// it, as ListFilesWithSuffix describes.
+std::vector<WIN32_FIND_DATAW> ListEntriesWithSuffix(ITNString* folder, ITNString* suffix)
+{
+    std::vector<WIN32_FIND_DATAW> entries;
+    const int32_t folderLength = folder->Length();
+    // An empty text would list the current drive's root.
+    if (folderLength == 0 || folderLength > kListedFolderLimit)
+        return entries;
+    // A folder text that ends in a backslash puts two before the star, which
+    // the listing accepts.
+    std::wstring pattern(folder->UTF16CString(), static_cast<size_t>(folderLength));
+    pattern += L"\\*";
+    const size_t suffixLength = static_cast<size_t>(suffix->Length());
+    const wchar_t* const suffixText = suffix->UTF16CString();
+    try {
+        tnfoundation::io::FindHandleHolder search(pattern.c_str());
+        do {
+            const wchar_t* const name = search.Entry().cFileName;
+            const size_t length = std::wcslen(name);
+            if (length > suffixLength && std::wmemcmp(name + length - suffixLength, suffixText, suffixLength) == 0)
+                entries.push_back(search.Entry());
+        } while (search.Next());
+    } catch (const tnfoundation::system::TNSysError&) {
+        // A folder that cannot be listed gives nothing; one whose listing
+        // breaks off gives the entries found before.
+    }
+    return entries;
+}
+
 }  // namespace
 
 TarnelExternalSpecifierManager::TarnelExternalSpecifierManager() = default;
@@ -159,6 +194,12 @@ ITNString* TarnelExternalSpecifierManager::CommonSpecifiersFolder()
     return SpecifiersFolderBelow(L"CommonProgramFiles(x86)", L"C:\\Program Files\\Common Files");
 }
 
+TarnelExternalSpecifierManager::FileState TarnelExternalSpecifierManager::StateOf(const WIN32_FIND_DATAW& entry)
+{
+    return {true, Joined(entry.ftLastWriteTime.dwHighDateTime, entry.ftLastWriteTime.dwLowDateTime),
+            Joined(entry.nFileSizeHigh, entry.nFileSizeLow)};
+}
+
 bool TarnelExternalSpecifierManager::FileState::operator==(const FileState& other) const
 {
     return read == other.read && writeTime == other.writeTime && size == other.size;
@@ -166,17 +207,16 @@ bool TarnelExternalSpecifierManager::FileState::operator==(const FileState& othe
 
 TarnelExternalSpecifierManager::FileState TarnelExternalSpecifierManager::StateOf(const std::wstring& path)
 {
-    FileState state;
-    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    // The file's entry in its folder, as the listing gave it: a file being
+    // written may show its new size there only once its writer closes it.
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     // Unread: gone since (its folder changed with it) or not to be queried;
     // either counts as a change only against a state that was read.
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
-        return state;
-    state.read = true;
-    state.writeTime = (static_cast<uint64_t>(attributes.ftLastWriteTime.dwHighDateTime) << 32) |
-                      attributes.ftLastWriteTime.dwLowDateTime;
-    state.size = (static_cast<uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
-    return state;
+    if (search == INVALID_HANDLE_VALUE)
+        return FileState();
+    ::FindClose(search);
+    return StateOf(entry);
 }
 
 bool TarnelExternalSpecifierManager::UnreadManifestChanged() const
@@ -217,10 +257,8 @@ bool TarnelExternalSpecifierManager::AppendFolder(ITNString* folder, std::vector
         return allOpened;
     const std::wstring prefix(folder->UTF16CString(), static_cast<size_t>(folder->Length()));
     TarnelSpecifierManifestParser1_0 parser;
-    for (const std::wstring& name : ListFilesWithSuffix(folder, SpecifierManifestSuffix())) {
-        const std::wstring path = prefix + name;
-        // Taken before the read, so that what a writer adds after it shows.
-        const FileState before = unread ? StateOf(path) : FileState();
+    for (const WIN32_FIND_DATAW& entry : ListEntriesWithSuffix(folder, SpecifierManifestSuffix())) {
+        const std::wstring path = prefix + entry.cFileName;
         // Text mode (CR LF reads as LF), sharing read and write.
         std::ifstream stream(path.c_str());
         std::unique_ptr<SpecifierRecord> record;
@@ -232,7 +270,8 @@ bool TarnelExternalSpecifierManager::AppendFolder(ITNString* folder, std::vector
             record->kind = SpecifierKindExternalManifest;
             records.push_back(*record);
         } else if (unread) {
-            unread->push_back({path, before});
+            // As listed, before the read: what a writer adds after it shows.
+            unread->push_back({path, StateOf(entry)});
         }
     }
     return allOpened;
@@ -259,28 +298,8 @@ ITNString* SpecifierManifestSuffix()
 std::vector<std::wstring> ListFilesWithSuffix(ITNString* folder, ITNString* suffix)
 {
     std::vector<std::wstring> names;
-    const int32_t folderLength = folder->Length();
-    // An empty text would list the current drive's root.
-    if (folderLength == 0 || folderLength > kListedFolderLimit)
-        return names;
-    // A folder text that ends in a backslash puts two before the star, which
-    // the listing accepts.
-    std::wstring pattern(folder->UTF16CString(), static_cast<size_t>(folderLength));
-    pattern += L"\\*";
-    const size_t suffixLength = static_cast<size_t>(suffix->Length());
-    const wchar_t* const suffixText = suffix->UTF16CString();
-    try {
-        tnfoundation::io::FindHandleHolder search(pattern.c_str());
-        do {
-            const wchar_t* const name = search.Entry().cFileName;
-            const size_t length = std::wcslen(name);
-            if (length > suffixLength && std::wmemcmp(name + length - suffixLength, suffixText, suffixLength) == 0)
-                names.emplace_back(name, length);
-        } while (search.Next());
-    } catch (const tnfoundation::system::TNSysError&) {
-        // A folder that cannot be listed gives nothing; one whose listing
-        // breaks off gives the names found before.
-    }
+    for (const WIN32_FIND_DATAW& entry : ListEntriesWithSuffix(folder, suffix))
+        names.emplace_back(entry.cFileName);
     return names;
 }
 

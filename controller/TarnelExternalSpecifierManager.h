@@ -15,6 +15,7 @@
 #include "foundation/util/Date.h"
 
 class IRelayoConnectorLib;
+struct _WIN32_FIND_DATAW;  // WIN32_FIND_DATAW of <windows.h>
 
 namespace sorvic {
 namespace tarnel {
@@ -87,6 +88,7 @@ private:
     };
 
     static FileState StateOf(const std::wstring& path);
+    static FileState StateOf(const _WIN32_FIND_DATAW& entry);
     bool UnreadManifestChanged() const;
     // Reads both folders, replaces the connector's external-manifest records
     // by theirs and takes the snapshots.
