@@ -5,15 +5,17 @@
 
 #include <stdexcept>
 
-#include "catalogue/LibraryLoading.h"
-#include "controller/KernelHandle.h"
+#include "catalogue/TextConversions.h"
 #include "controller/WMIQueryProxy.h"
+#include "foundation/win32/KernelHandleHolder.h"
 
 namespace sorvic {
 namespace tarnel {
 namespace impl {
 
 namespace {
+
+using tnfoundation::win32::KernelHandleHolder;
 
 // Long enough for the worker's connection (tens of milliseconds), short
 // enough that a worker stuck in WMI holds up no host.
@@ -24,7 +26,7 @@ constexpr DWORD kSettleMilliseconds = 3000;
 template <class Match>
 uint32_t FirstProcess(Match match)
 {
-    const KernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    const KernelHandleHolder snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
         return 0;
     PROCESSENTRY32W entry;
@@ -75,7 +77,7 @@ bool ProcessFinder::GetProcessImagePath(wchar_t* buffer, uint32_t capacity, uint
 {
     // Limited information is all the query needs, and the one right that the
     // system grants for elevated, protected and other users' processes.
-    const KernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    const KernelHandleHolder process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process)
         return false;
     DWORD size = capacity;
