@@ -20,6 +20,8 @@ namespace impl {
 
 namespace {
 
+using tnfoundation::win32::ModuleHolder;
+
 const char kThreadName[] = "TarnelCtrlProxy";
 
 HANDLE CreateManualResetEvent()
@@ -35,10 +37,10 @@ HANDLE CreateOneShotSemaphore()
 
 // A new reference to the module that holds this code: the library, or the
 // program it is linked into.
-tnfoundation::win32::ModuleHolder ReferenceOwnModule()
+ModuleHolder ReferenceOwnModule()
 {
-    return tnfoundation::win32::ModuleHolder(tnfoundation::win32::GetModuleHandleEx(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<const wchar_t*>(kThreadName)));
+    return ModuleHolder(tnfoundation::win32::GetModuleHandleEx(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                                               reinterpret_cast<const wchar_t*>(kThreadName)));
 }
 
 // The calling thread's membership of COM's multithreaded apartment.
@@ -175,7 +177,7 @@ bool WMIQueryProxy::IsStopRequested() const noexcept
 
 HANDLE WMIQueryProxy::Start()
 {
-    tnfoundation::win32::ModuleHolder module = ReferenceOwnModule();
+    ModuleHolder module = ReferenceOwnModule();
     module_ = module.Get();
     const uintptr_t thread = ::_beginthreadex(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!thread)
