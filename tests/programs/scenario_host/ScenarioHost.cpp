@@ -7,8 +7,9 @@
 //
 // runs the steps of the script through the exported interface and prints one
 // line per answer that was not an expected one (and the figures of
-// Benchmark). Exit code 0 when every answer was expected, 1 when one was not,
-// 2 when the script cannot be read.
+// Benchmark, and a line "note: ..." for each launch it made again). Exit
+// code 0 when every answer was expected, 1 when one was not, 2 when the
+// script cannot be read.
 //
 // A script is UTF-8 text, one step a line, the fields separated by tabs:
 //
@@ -41,6 +42,8 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "support/PlatformRefusal.h"
 
 using sorvic::tarnel::api5::ITarnelController;
 
@@ -191,10 +194,17 @@ Operation OfSpecifier(Result (ITarnelController::*operation)(const char*))
 }
 
 // LaunchApp, LaunchAppEx: <specifier> <shown|minimised> <argument text>.
+// A launch that the platform refused (see StartDespitePlatformRefusals) is
+// made again; any other false answer is the answer.
 Operation Launch(bool (ITarnelController::*launch)(const char*, bool, const char*))
 {
     return [launch](Host& host, const Arguments& arguments) {
-        return Bool((Controller(host).*launch)(Text(arguments, 0), Is(arguments, 1, "shown"), Text(arguments, 2)));
+        ITarnelController& controller = Controller(host);
+        const char* specifier = Text(arguments, 0);
+        const std::string what = std::string("launch of ") + (specifier ? specifier : "(null)");
+        return Bool(tnfoundation::testing::StartDespitePlatformRefusals(what.c_str(), [&] {
+            return (controller.*launch)(specifier, Is(arguments, 1, "shown"), Text(arguments, 2));
+        }));
     };
 }
 
