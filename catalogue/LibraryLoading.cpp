@@ -1,7 +1,9 @@
 #include "catalogue/LibraryLoading.h"
 
-#include <climits>
+#include <algorithm>
+#include <vector>
 
+#include "catalogue/TextConversions.h"
 #include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/data/ITNString.h"
 #include "foundation/io/File.h"
@@ -9,11 +11,67 @@
 
 using tnfoundation::data::ITNString;
 
+namespace {
+
+// Whether a folder names one place whatever the current folder and drive
+// are: "X:\\..." or a network path; "dir", "." and "\\dir" depend on them.
+bool IsAbsoluteFolder(const std::wstring& folder)
+{
+    const auto separator = [](wchar_t unit) { return unit == L'\\' || unit == L'/'; };
+    const auto letter = [](wchar_t unit) { return (unit >= L'A' && unit <= L'Z') || (unit >= L'a' && unit <= L'z'); };
+    if (folder.size() >= 2 && separator(folder[0]) && separator(folder[1]))
+        return true;
+    return folder.size() >= 3 && letter(folder[0]) && folder[1] == L':' && separator(folder[2]);
+}
+
+// The folders of PATH, in order; none when it is not set.
+std::vector<std::wstring> PathFolders()
+{
+    std::wstring path(::GetEnvironmentVariableW(L"PATH", nullptr, 0), L'\0');
+    if (path.empty())
+        return {};
+    const DWORD length = ::GetEnvironmentVariableW(L"PATH", &path[0], static_cast<DWORD>(path.size()));
+    // More than the buffer when another thread lengthened PATH in between:
+    // nothing is read then.
+    path.resize(length < path.size() ? length : 0);
+    std::vector<std::wstring> folders;
+    for (size_t start = 0; start < path.size();) {
+        const size_t end = std::min(path.find(L';', start), path.size());
+        folders.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// The bare name through the system's search order less the current folder,
+// which is outside input (a document's or a download's folder) and the
+// classic place to plant a library: first the application's folder, the
+// system folders and those the host added (SetDllDirectory,
+// AddDllDirectory), then each absolute folder of PATH by full path.
+HMODULE LoadLibraryFromSearchOrder(const std::string& fileName)
+{
+    try {
+        if (HMODULE module = ::LoadLibraryExW(UTF8ToWide(fileName).c_str(), nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS))
+            return module;
+        for (const std::wstring& folder : PathFolders()) {
+            if (!IsAbsoluteFolder(folder))
+                continue;
+            if (HMODULE module = TryLoadLibraryFromDir(WideToUTF8(folder.data(), folder.size()), fileName))
+                return module;
+        }
+    } catch (...) {
+        // No memory for the texts: nothing loaded.
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 HMODULE LoadLibraryFromDir(const std::string& folder, const std::string& fileName)
 {
     if (HMODULE module = TryLoadLibraryFromDir(folder, fileName))
         return module;
-    return ::LoadLibraryA(fileName.c_str());
+    return LoadLibraryFromSearchOrder(fileName);
 }
 
 HMODULE TryLoadLibraryFromDir(const std::string& folder, const std::string& fileName)
@@ -42,69 +100,4 @@ FARPROC GetProcAddressByName(HMODULE module, const std::string& name)
     if (!module)
         return nullptr;
     return ::GetProcAddress(module, name.c_str());
-}
-
-void FreeLibraryIfLoaded(HMODULE module)
-{
-    if (module)
-        ::FreeLibrary(module);
-}
-
-namespace {
-
-// The converted text through convert(in, count, out, size), the system's
-// two-pass form: a null out asks for the size. Each input unit gives at most
-// maxPerUnit output units, so one call into a buffer of that size does where
-// it fits the system's sizes: a products list is converted at every change.
-// Empty when there is nothing to convert or the conversion fails.
-template <class Out, class In, class Convert>
-Out ConvertCounted(const In* text, size_t count, size_t maxPerUnit, Convert convert)
-{
-    // The system counts in signed 32 bits: a longer text cannot be converted
-    // whole, and a wrapped count would convert some other part of it.
-    if (count == 0 || count > static_cast<size_t>(INT_MAX))
-        return Out();
-    const int inCount = static_cast<int>(count);
-    const bool bounded = count <= static_cast<size_t>(INT_MAX) / maxPerUnit;
-    const int size = bounded ? static_cast<int>(count * maxPerUnit) : convert(text, inCount, nullptr, 0);
-    if (size < 1)
-        return Out();
-    Out converted(static_cast<size_t>(size), typename Out::value_type());
-    const int n = convert(text, inCount, &converted[0], size);
-    if (n < 1)
-        return Out();
-    converted.resize(static_cast<size_t>(n));
-    return converted;
-}
-
-// UTF-8 text converted with the given flags of the system's converter.
-std::wstring ConvertUTF8(const std::string& text, DWORD flags)
-{
-    // A byte gives at most one UTF-16 unit.
-    return ConvertCounted<std::wstring>(text.data(), text.size(), 1,
-                                        [flags](const char* in, int inCount, wchar_t* out, int outSize) {
-                                            return ::MultiByteToWideChar(CP_UTF8, flags, in, inCount, out, outSize);
-                                        });
-}
-
-}  // namespace
-
-std::wstring UTF8ToWide(const std::string& text)
-{
-    return ConvertUTF8(text, 0);
-}
-
-std::wstring StrictUTF8ToWide(const std::string& text)
-{
-    return ConvertUTF8(text, MB_ERR_INVALID_CHARS);
-}
-
-std::string WideToUTF8(const wchar_t* text, size_t count)
-{
-    // Without WC_ERR_INVALID_CHARS the system writes U+FFFD for an unpaired
-    // surrogate instead of failing the whole text. A unit gives at most
-    // three bytes (a surrogate pair four, two a unit).
-    return ConvertCounted<std::string>(text, count, 3, [](const wchar_t* in, int inCount, char* out, int outSize) {
-        return ::WideCharToMultiByte(CP_UTF8, 0, in, inCount, out, outSize, nullptr, nullptr);
-    });
 }

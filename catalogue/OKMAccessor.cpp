@@ -7,6 +7,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "catalogue/TextConversions.h"
 #include "catalogue/XmlNesting.h"
 
 namespace {
@@ -97,6 +98,11 @@ bool OKMAccessor::Refresh()
     library.SaveSnapshot();
     RemoveSpecifiers(SpecifierKindInstalledProducts);
     return ParseProductsInfo(library.Text(), specifiers);
+}
+
+bool OKMAccessor::RefreshIfChanged()
+{
+    return OKMAccessor::Refresh();
 }
 
 bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRecord>& records)

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "controller/KernelHandle.h"
+#include "foundation/win32/KernelHandleHolder.h"
 
 struct IWbemServices;
 
@@ -30,8 +30,8 @@ namespace impl {
 // assigned only while none is.
 class WMIQueryProxy {
 public:
-    // Throws std::system_error when the thread or its semaphores and event
-    // cannot be made.
+    // Throws the foundation's system error (Win32 domain, or Posix for the
+    // thread) when the thread or its semaphores and event cannot be made.
     WMIQueryProxy();
     // Stops the thread and waits for it without a time-out (a connection or
     // a query under way is finished first).
@@ -48,10 +48,12 @@ public:
 
     // The WQL text, UTF-8, that the next request runs.
     void SetQuery(const std::string& query);
-    // The "ProcessId" of the first object that a request's query found; a
-    // query that fails or finds nothing leaves it as it was. 0 at first.
+    // The "ProcessId" of the first object that the last request's query
+    // found; 0 when it fails or finds nothing, and at first.
     uint32_t ProcessId() const noexcept;
     // Wakes the thread for one request; false when one is already pending.
+    // An answer to an earlier request that was not collected is dropped, so
+    // that WaitDone waits for this one's.
     bool PostRequest() noexcept;
     // Waits without a time-out for the answer to the request: true once it
     // is answered, false when the thread has ended without answering (it
@@ -76,22 +78,23 @@ private:
 
     static bool Signal(HANDLE semaphore) noexcept;
     static bool Wait(HANDLE semaphore) noexcept;
-    bool PostDone() noexcept;
+    void PostDone() noexcept;
     bool WaitRequest() noexcept;
 
     // The worker's alone.
     Microsoft::WRL::ComPtr<IWbemServices> services_;
     std::atomic<bool> ready_;
     std::atomic<bool> stopRequested_;
-    KernelHandle requestSemaphore_;
-    KernelHandle doneSemaphore_;
-    KernelHandle settled_;
+    tnfoundation::win32::KernelHandleHolder requestSemaphore_;
+    tnfoundation::win32::KernelHandleHolder doneSemaphore_;
+    tnfoundation::win32::KernelHandleHolder settled_;
     // The thread's reference to this code's module, which the thread gives
     // back as it ends.
     HMODULE module_;
     std::string query_;
-    uint32_t processId_;
-    KernelHandle thread_;
+    // Written by the thread, read by the client, also while a request runs.
+    std::atomic<uint32_t> processId_;
+    tnfoundation::win32::KernelHandleHolder thread_;
 };
 
 }  // namespace impl
