@@ -224,3 +224,45 @@ TEST(LibraryLoadingTest, BareNamesNeverComeFromTheCurrentFolder)
                   Lower(c.good == Good::Nowhere ? L"" : good + L"\\sorvic_vesk.dll"));
     }
 }
+
+TEST(LibraryLoadingTest, NullModuleAsksNothing)
+{
+    EXPECT_EQ(GetProcAddressByName(nullptr, "GetProcAddress"), nullptr);
+    EXPECT_EQ(TryLoadLibraryFromDir("", "kernel32.dll"), nullptr);
+}
+
+// The library goes as its holder ends, unless the holder handed it over.
+TEST(LoadedModuleTest, UnloadsItsLibraryUnlessHandedOver)
+{
+    EXPECT_FALSE(LoadedModule(nullptr));
+    TemporaryFolder root;
+    const std::wstring path = WithStandIn(root, L"lib") + L"\\sorvic_vesk.dll";
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "held to the end");
+        const HMODULE module = ::LoadLibraryW(path.c_str());
+        ASSERT_NE(module, nullptr) << ::GetLastError();
+        HMODULE handed = nullptr;
+        {
+            LoadedModule holder(module);
+            EXPECT_TRUE(holder);
+            if (handedOver) {
+                handed = holder.Release();
+                EXPECT_FALSE(holder);
+            }
+        }
+        EXPECT_EQ(::GetModuleHandleW(path.c_str()), handed);
+        if (handed)
+            ::FreeLibrary(handed);
+    }
+}
+
+TEST(GuardedLibraryCallTest, ResultNotMadeOrThrew)
+{
+    using Entry = int(int);
+    Entry* missing = nullptr;
+    Entry* answers = [](int value) { return value * 2; };
+    Entry* throws = [](int) -> int { throw 7; };
+    EXPECT_EQ(GuardedLibraryCall(missing, 1), kLibraryCallNotMade);
+    EXPECT_EQ(GuardedLibraryCall(answers, 21), 42);
+    EXPECT_EQ(GuardedLibraryCall(throws, 1), kLibraryCallThrew);
+}
