@@ -240,11 +240,13 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
               floors.ParseProducts();
           }, [&] { rewriteProducts(false); }},
          false},
-        {"IsAppInstalled, database changed", "change tests' calls; library calls of a full read; one record copy",
+        {"IsAppInstalled, database changed",
+         "change tests' calls; library calls of a full read; manifest records appended again; one record copy",
          {[&] { controller.IsAppInstalled(probe); }, [&] { rewriteDatabase(); }},
          {[&] {
               floors.ChangeTests();
               floors.ReadDatabase();
+              floors.AppendManifestsAgain();
               floors.CopyRecords();
           }, [&] { rewriteDatabase(); }},
          false},

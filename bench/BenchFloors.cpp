@@ -1,5 +1,6 @@
 #include "BenchFloors.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -12,6 +13,7 @@ namespace {
 
 const char kGroupsDomain[] = "/sorvic/relayo/groups";
 constexpr int kScope = 1;
+constexpr int32_t kManifestKind = 2;
 
 bool EndsWithXml(const wchar_t* name)
 {
@@ -37,9 +39,14 @@ Floors::Floors(const Catalogue& catalogue)
       launchPath_(vesk_.Entry<ZltGetAppLaunchPathFunction>("zltGetAppLaunchPath")),
       productTime_(vesk_.Entry<ZltGetLastModTimeFunction>("zltGetLastModTime")),
       productsList_(installer_.Entry<OKMGetInstalledProductsListFunction>(kOKMGetInstalledProductsListName)),
+      merged_(catalogue.SourceRecords()),
       manifestDocument_(new rapidxml::xml_document<char>()),
       listDocument_(new rapidxml::xml_document<wchar_t>())
 {
+    for (const PlainRecord& record : merged_) {
+        if (record.kind == kManifestKind)
+            manifests_.push_back(record);
+    }
     ready_ = openSession_ && closeSession_ && subdomains_ && keys_ && value_ && configTime_ && launchPath_ &&
              productTime_ && productsList_;
     if (ready_) {
@@ -206,6 +213,14 @@ size_t Floors::ReadDatabase()
     }
     closeSession_(session);
     return values;
+}
+
+void Floors::AppendManifestsAgain()
+{
+    merged_.erase(std::remove_if(merged_.begin(), merged_.end(),
+                                 [](const PlainRecord& record) { return record.kind == kManifestKind; }),
+                  merged_.end());
+    merged_.insert(merged_.end(), manifests_.begin(), manifests_.end());
 }
 
 }  // namespace bench

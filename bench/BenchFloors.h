@@ -66,6 +66,10 @@ public:
     // change tests (the session, the groups, the applications and their keys
     // and values); the number of values read.
     size_t ReadDatabase();
+    // After a database reload: the manifests' records taken out of a list
+    // of all the records and appended again behind the database's, as the
+    // merge that follows a reload puts them.
+    void AppendManifestsAgain();
 
 private:
     size_t ReadAndParseFolder(const std::wstring& folder);
@@ -88,6 +92,8 @@ private:
     OKMGetInstalledProductsListFunction* productsList_;
     bool ready_;
     std::vector<PlainRecord> candidates_;
+    std::vector<PlainRecord> merged_;
+    std::vector<PlainRecord> manifests_;
     std::vector<wchar_t> list_;
     std::wstring snapshot_;
     std::vector<wchar_t> parsed_;
