@@ -195,18 +195,20 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
          {[&] { PathOf(controller, product, true); }, {}},
          {[&] { floors.FetchAndCompare(); }, {}},
          false},
-        {"GetTargetSpecifiers", "change tests' calls; same strings built, host copies",
+        {"GetTargetSpecifiers", "change tests' calls; one copy of the records; same strings built, host copies",
          {[&] { ListCount(controller, false); }, {}},
          {[&] {
               floors.ChangeTests();
-              Floors::BuildAndCopyStrings(catalogue.SourceRecords());
+              // The connector hands the core a new copy of all the records.
+              Floors::BuildAndCopyStrings(std::vector<PlainRecord>(catalogue.SourceRecords()));
           }, {}},
          false},
-        {"GetTargetSpecifiersEx", "products fetch, one comparison; same strings built, host copies",
+        {"GetTargetSpecifiersEx",
+         "products fetch, one comparison; one copy of the records; same strings built, host copies",
          {[&] { ListCount(controller, true); }, {}},
          {[&] {
               floors.FetchAndCompare();
-              Floors::BuildAndCopyStrings(catalogue.ProductRecords());
+              Floors::BuildAndCopyStrings(std::vector<PlainRecord>(catalogue.ProductRecords()));
           }, {}},
          false},
         {"LaunchApp", "change tests' calls; CreateProcessW of the program",
@@ -241,7 +243,7 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
           }, [&] { rewriteProducts(false); }},
          false},
         {"IsAppInstalled, database changed",
-         "change tests' calls; library calls of a full read; manifest records appended again; one record copy",
+         "change tests' calls; library calls of a full read; manifest records appended again, each tested for an equivalent; one record copy",
          {[&] { controller.IsAppInstalled(probe); }, [&] { rewriteDatabase(); }},
          {[&] {
               floors.ChangeTests();

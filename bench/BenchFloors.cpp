@@ -15,6 +15,39 @@ const char kGroupsDomain[] = "/sorvic/relayo/groups";
 constexpr int kScope = 1;
 constexpr int32_t kManifestKind = 2;
 
+// A record's place in the record ordering, its version read once: name,
+// version as three integers (a missing or unreadable part 0), locale, group.
+struct RecordKey
+{
+    const PlainRecord* record;
+    long version[3];
+};
+
+RecordKey KeyOf(const PlainRecord& record)
+{
+    RecordKey key = {&record, {0, 0, 0}};
+    const char* p = record.version.c_str();
+    for (long& part : key.version) {
+        p += std::strspn(p, ".");
+        if (!*p)
+            break;
+        part = std::strtol(p, nullptr, 10);
+        p += std::strcspn(p, ".");
+    }
+    return key;
+}
+
+bool operator<(const RecordKey& a, const RecordKey& b)
+{
+    if (int c = a.record->name.compare(b.record->name))
+        return c < 0;
+    if (!std::equal(a.version, a.version + 3, b.version))
+        return std::lexicographical_compare(a.version, a.version + 3, b.version, b.version + 3);
+    if (int c = a.record->locale.compare(b.record->locale))
+        return c < 0;
+    return a.record->group.compare(b.record->group) < 0;
+}
+
 bool EndsWithXml(const wchar_t* name)
 {
     const size_t length = std::wcslen(name);
@@ -220,7 +253,30 @@ void Floors::AppendManifestsAgain()
     merged_.erase(std::remove_if(merged_.begin(), merged_.end(),
                                  [](const PlainRecord& record) { return record.kind == kManifestKind; }),
                   merged_.end());
-    merged_.insert(merged_.end(), manifests_.begin(), manifests_.end());
+    // The equivalence test of the re-add: the records present and the
+    // manifests' each sorted once, every first of a run of equivalent
+    // manifest records looked up among those present.
+    std::vector<RecordKey> present;
+    present.reserve(merged_.size());
+    for (const PlainRecord& record : merged_)
+        present.push_back(KeyOf(record));
+    std::sort(present.begin(), present.end());
+    std::vector<RecordKey> incoming;
+    incoming.reserve(manifests_.size());
+    for (const PlainRecord& record : manifests_)
+        incoming.push_back(KeyOf(record));
+    std::stable_sort(incoming.begin(), incoming.end());
+    std::vector<bool> added(manifests_.size(), false);
+    for (size_t i = 0; i < incoming.size(); ++i) {
+        if ((i == 0 || incoming[i - 1] < incoming[i]) &&
+            !std::binary_search(present.begin(), present.end(), incoming[i]))
+            added[static_cast<size_t>(incoming[i].record - manifests_.data())] = true;
+    }
+    merged_.reserve(merged_.size() + manifests_.size());
+    for (size_t i = 0; i < manifests_.size(); ++i) {
+        if (added[i])
+            merged_.push_back(manifests_[i]);
+    }
 }
 
 }  // namespace bench

@@ -68,7 +68,8 @@ public:
     size_t ReadDatabase();
     // After a database reload: the manifests' records taken out of a list
     // of all the records and appended again behind the database's, as the
-    // merge that follows a reload puts them.
+    // merge that follows a reload puts them, each but those with an
+    // equivalent among the records present (none here) or before it.
     void AppendManifestsAgain();
 
 private:

@@ -104,17 +104,25 @@ bool SpecifierRecord::operator==(const SpecifierRecord& other) const
 
 bool SpecifierRecord::operator<(const SpecifierRecord& other) const
 {
+    return OrderedRecord(*this) < OrderedRecord(other);
+}
+
+OrderedRecord::OrderedRecord(const SpecifierRecord& record)
+    : record(&record), version(record.Triple())
+{
+}
+
+bool OrderedRecord::operator<(const OrderedRecord& other) const
+{
     // std::string compares through char_traits<char>, which orders bytes as
     // unsigned values with a proper prefix first.
-    if (int c = name.compare(other.name))
+    if (int c = record->name.compare(other.record->name))
         return c < 0;
-    const VersionTriple mine = Triple();
-    const VersionTriple theirs = other.Triple();
-    if (mine != theirs)
-        return mine < theirs;
-    if (int c = locale.compare(other.locale))
+    if (version != other.version)
+        return version < other.version;
+    if (int c = record->locale.compare(other.record->locale))
         return c < 0;
-    return group.compare(other.group) < 0;
+    return record->group.compare(other.record->group) < 0;
 }
 
 VersionTriple ParseVersion(const std::string& text, bool wildcard)

@@ -74,6 +74,19 @@ public:
     bool operator<(const SpecifierRecord& other) const;
 };
 
+// A record beside its version read once, ordered as the records are: sorting
+// many records by the record ordering otherwise reads both versions at every
+// comparison. Holds the record by address; the record must outlive it.
+struct OrderedRecord
+{
+    explicit OrderedRecord(const SpecifierRecord& record);
+
+    bool operator<(const OrderedRecord& other) const;
+
+    const SpecifierRecord* record;
+    VersionTriple version;
+};
+
 // Up to three "."-separated integers (empty pieces dropped, later pieces
 // ignored), each read by ParseInt; a missing or unreadable part is -1 with
 // wildcard, else 0.
