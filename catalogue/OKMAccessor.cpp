@@ -1,13 +1,11 @@
 #include "catalogue/OKMAccessor.h"
 
 #include <cstring>
-#include <cwchar>
 #include <memory>
 #include <string>
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "catalogue/TextConversions.h"
 #include "catalogue/XmlNesting.h"
 
 namespace {
@@ -117,9 +115,10 @@ bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRe
     // Parsed as UTF-8: the parser's 16-bit form classifies each unit by its
     // low byte, so a single character such as U+0100 spoilt the whole list.
     // The parser writes into the text in place and wants its NUL: converted
-    // with the text, it needs no second buffer.
-    std::string utf8 = WideToUTF8(text, std::wcslen(text) + 1);
-    if (!NestingWithin(utf8.c_str(), kProductsNestingLimit))
+    // with the text, it needs no second buffer. The nesting is checked in
+    // the conversion's pass.
+    std::string utf8;
+    if (!UTF8WithinNesting(text, kProductsNestingLimit, utf8))
         return false;
     // The document carries a 64 KiB node pool, on the heap.
     std::unique_ptr<rapidxml::xml_document<char>> document;

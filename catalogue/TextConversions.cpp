@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <emmintrin.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -41,45 +43,76 @@ std::wstring StrictUTF8ToWide(const std::string& text)
 
 std::string WideToUTF8(const wchar_t* text, size_t count)
 {
+    return WideToUTF8(text, count, MarkupWatch());
+}
+
+std::string WideToUTF8(const wchar_t* text, size_t count, const MarkupWatch& watch)
+{
     // Written here rather than by the system's converter: a products list of
     // a thousand products is converted at every change, and the system's
-    // form needs a zeroed buffer of three bytes a unit first. The room kept
-    // is always at least a byte for each unit left, so an ASCII unit is
-    // written without a test; a wider unit first makes sure of its own four
-    // bytes beside that, growing the text by twice what is left.
+    // form needs a zeroed buffer of three bytes a unit first. The text is
+    // made with a byte a unit, exact for ASCII; the first wider unit grows
+    // it once to three bytes for each unit left, the most they can take.
     std::string converted(count, '\0');
     char* out = &converted[0];
-    char* end = out + count;
-    const auto room = [&](size_t unitsLeft) {
-        if (static_cast<size_t>(end - out) >= unitsLeft + 3)
+    bool grown = false;
+    const auto grow = [&](size_t unitsLeft) {
+        if (grown)
             return;
+        grown = true;
         const size_t written = static_cast<size_t>(out - converted.data());
-        converted.resize(written + 2 * unitsLeft + 4);
+        converted.resize(written + 3 * unitsLeft);
         out = &converted[0] + written;
-        end = &converted[0] + converted.size();
     };
-    for (size_t i = 0; i < count; ++i) {
-        // Four ASCII units at a time while they last: most of a list is markup.
-        for (uint64_t four; i + 4 <= count; i += 4, out += 4) {
-            std::memcpy(&four, text + i, sizeof four);
-            if (four & 0xFF80FF80FF80FF80ull)
+    // The next unit at which a '<' goes to the watch; count once it is done.
+    size_t watched = watch ? 0 : count;
+    const auto markup = [&](size_t at) {
+        const wchar_t* resume = watch(text + at);
+        watched = resume ? static_cast<size_t>(resume - text) : count;
+    };
+    const __m128i wideBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i opens = _mm_set1_epi16('<');
+    for (size_t i = 0; i < count;) {
+        // Eight ASCII units at a time while they last (most of a list is
+        // markup), each '<' among them that the watch is to see found in
+        // the same step.
+        while (i + 8 <= count) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, wideBits), _mm_setzero_si128())) != 0xFFFF)
                 break;
-            out[0] = static_cast<char>(four);
-            out[1] = static_cast<char>(four >> 16);
-            out[2] = static_cast<char>(four >> 32);
-            out[3] = static_cast<char>(four >> 48);
+            // Two mask bits a unit; those of the units before the watched one cleared.
+            unsigned open = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, opens)));
+            if (watched > i)
+                open = watched - i >= 8 ? 0 : open & ~((1u << 2 * (watched - i)) - 1);
+            // All eight are written; the room of a byte a unit left holds them.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            if (open) {
+                const size_t before = static_cast<size_t>(__builtin_ctz(open)) / 2;
+                i += before;
+                out += before;
+                markup(i);
+                *out++ = '<';
+                ++i;
+                continue;
+            }
+            i += 8;
+            out += 8;
         }
         if (i == count)
             break;
         uint32_t unit = static_cast<uint16_t>(text[i]);
         if (unit < 0x80) {
+            if (unit == '<' && i >= watched)
+                markup(i);
             *out++ = static_cast<char>(unit);
+            ++i;
             continue;
         }
-        room(count - i);
+        grow(count - i);
         if (unit < 0x800) {
             *out++ = static_cast<char>(0xC0 | unit >> 6);
             *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+            ++i;
             continue;
         }
         if (unit >= 0xD800 && unit <= 0xDFFF) {
@@ -90,7 +123,7 @@ std::string WideToUTF8(const wchar_t* text, size_t count)
                 *out++ = static_cast<char>(0x80 | (point >> 12 & 0x3F));
                 *out++ = static_cast<char>(0x80 | (point >> 6 & 0x3F));
                 *out++ = static_cast<char>(0x80 | (point & 0x3F));
-                ++i;
+                i += 2;
                 continue;
             }
             unit = 0xFFFD;  // an unpaired surrogate
@@ -98,6 +131,7 @@ std::string WideToUTF8(const wchar_t* text, size_t count)
         *out++ = static_cast<char>(0xE0 | unit >> 12);
         *out++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
         *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        ++i;
     }
     converted.resize(static_cast<size_t>(out - converted.data()));
     return converted;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // The UTF-16 form of UTF-8 text; undecodable bytes become replacement
@@ -18,3 +19,13 @@ std::wstring StrictUTF8ToWide(const std::string& text);
 // The UTF-8 form of count UTF-16 units; each unpaired surrogate becomes
 // U+FFFD, so the result is always well-formed. Empty when count is 0.
 std::string WideToUTF8(const wchar_t* text, size_t count);
+
+// Sees the markup of a text while it is converted: called with a '<' of the
+// text, it answers where the next '<' counts (behind the markup it read), or
+// null when it wants to see no more.
+using MarkupWatch = std::function<const wchar_t*(const wchar_t* at)>;
+// The same conversion, with watch called at each '<' that counts, the first
+// '<' of the text first: a scan of the markup that reads ahead from each '<'
+// runs in the conversion's pass. The watch reads the text itself; what it
+// returns lies within the count units or is null.
+std::string WideToUTF8(const wchar_t* text, size_t count, const MarkupWatch& watch);

@@ -1,14 +1,19 @@
 #include "catalogue/XmlNesting.h"
 
 #include <cstring>
+#include <cwchar>
+
+#include "catalogue/TextConversions.h"
 
 namespace {
 
-// The scan looks at every byte of a products list before it is parsed: the
-// byte tests below stay in this file rather than calling the run-time
-// library once a byte.
+// The scan reads 8-bit text (a manifest) and the UTF-16 text of a products
+// list while it is converted. Markup is ASCII in both: a unit above 0x7F is
+// never part of it, whatever its low byte. The unit tests below stay in this
+// file rather than calling the run-time library once a unit.
 
-bool StartsWith(const char* text, const char* prefix)
+template <typename Char>
+bool StartsWith(const Char* text, const char* prefix)
 {
     // A text that ends first differs at its NUL: nothing is read beyond it.
     for (; *prefix; ++text, ++prefix) {
@@ -29,17 +34,20 @@ public:
             stops_[static_cast<unsigned char>(*bytes)] = true;
     }
     constexpr bool Has(char c) const { return stops_[static_cast<unsigned char>(c)]; }
+    constexpr bool Has(wchar_t c) const { return c < 0x80 && stops_[c]; }
 
 private:
     bool stops_[256];
 };
 
-bool IsXmlWhitespace(char c)
+template <typename Char>
+bool IsXmlWhitespace(Char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-const char* SkipWhitespace(const char* text)
+template <typename Char>
+const Char* SkipWhitespace(const Char* text)
 {
     while (IsXmlWhitespace(*text))
         ++text;
@@ -47,30 +55,48 @@ const char* SkipWhitespace(const char* text)
 }
 
 // Past the run of bytes at text that are none of stops.
-const char* SkipBytesNotIn(const char* text, const Stops& stops)
+template <typename Char>
+const Char* SkipBytesNotIn(const Char* text, const Stops& stops)
 {
     while (!stops.Has(*text))
         ++text;
     return text;
 }
 
-// Past the first end marker at or behind text; null when there is none.
-const char* SkipPast(const char* text, const char* marker)
+// The first c at or behind text; null when the text ends first.
+template <typename Char>
+const Char* Find(const Char* text, Char c)
 {
-    const char* found = std::strstr(text, marker);
-    return found ? found + std::strlen(marker) : nullptr;
+    for (; *text != c; ++text) {
+        if (*text == 0)
+            return nullptr;
+    }
+    return text;
+}
+
+// Past the first end marker at or behind text; null when there is none.
+template <typename Char>
+const Char* SkipPast(const Char* text, const char* marker)
+{
+    for (; (text = Find(text, static_cast<Char>(marker[0]))) != nullptr; ++text) {
+        if (StartsWith(text, marker))
+            return text + std::strlen(marker);
+    }
+    return nullptr;
 }
 
 // Past the first '>' at or behind text, the end of most markup; null when
 // there is none.
-const char* SkipPastClose(const char* text)
+template <typename Char>
+const Char* SkipPastClose(const Char* text)
 {
-    const char* found = std::strchr(text, '>');
+    const Char* found = Find(text, static_cast<Char>('>'));
     return found ? found + 1 : nullptr;
 }
 
 // Past a DOCTYPE's closing '>', with bracketed parts skipped whole.
-const char* SkipDoctype(const char* text)
+template <typename Char>
+const Char* SkipDoctype(const Char* text)
 {
     while (*text != '>') {
         if (*text == '\0')
@@ -98,24 +124,25 @@ const char* SkipDoctype(const char* text)
 // reads it: a quote opens a value only behind a '=', so quotes inside names
 // hide nothing. selfClosing tells "/>" from ">". Null where the parser
 // reports an error, which it does before it goes any deeper.
-const char* SkipStartTag(const char* text, bool& selfClosing)
+template <typename Char>
+const Char* SkipStartTag(const Char* text, bool& selfClosing)
 {
     // The bytes that end an element name, and an attribute name.
     static constexpr Stops kNameStops(" \t\n\r/>?");
     static constexpr Stops kAttributeNameStops(" \t\n\r/<>=?!");
-    const char* p = SkipBytesNotIn(text, kNameStops);
+    const Char* p = SkipBytesNotIn(text, kNameStops);
     if (p == text)
         return nullptr;
     p = SkipWhitespace(p);
     // Attributes: name, '=', then a quoted value; the only place a quote counts.
-    for (const char* nameEnd; (nameEnd = SkipBytesNotIn(p, kAttributeNameStops)) != p;) {
+    for (const Char* nameEnd; (nameEnd = SkipBytesNotIn(p, kAttributeNameStops)) != p;) {
         p = SkipWhitespace(nameEnd);
         if (*p != '=')
             return nullptr;
         p = SkipWhitespace(p + 1);
         if (*p != '"' && *p != '\'')
             return nullptr;
-        p = std::strchr(p + 1, *p);
+        p = Find(p + 1, *p);
         if (!p)
             return nullptr;
         p = SkipWhitespace(p + 1);
@@ -126,37 +153,70 @@ const char* SkipStartTag(const char* text, bool& selfClosing)
     return *p == '>' ? p + 1 : nullptr;
 }
 
+// The nesting of the elements seen so far, one markup at a time.
+class NestingScan
+{
+public:
+    explicit NestingScan(size_t limit) : limit_(limit), depth_(0), deeper_(false) {}
+
+    bool Deeper() const { return deeper_; }
+
+    // The markup at the '<' at p: where the search for the next '<' goes on,
+    // null where the scan ends (the XML parser reports an error there, or an
+    // element nests deeper than the limit).
+    template <typename Char>
+    const Char* Past(const Char* p)
+    {
+        // The second unit decides, end tags and start tags first: they are
+        // almost all of a list.
+        if (p[1] == '/') {
+            if (depth_ > 0)
+                --depth_;
+            return SkipPastClose(p + 2);
+        }
+        if (p[1] == '!') {
+            if (StartsWith(p + 2, "--"))
+                return SkipPast(p + 4, "-->");
+            if (StartsWith(p + 2, "[CDATA["))
+                return SkipPast(p + 9, "]]>");
+            if (StartsWith(p + 2, "DOCTYPE") && IsXmlWhitespace(p[9]))
+                return SkipDoctype(p + 10);
+            return SkipPastClose(p + 2);
+        }
+        if (p[1] == '?')
+            return SkipPast(p + 2, "?>");
+        if (++depth_ > limit_) {
+            deeper_ = true;
+            return nullptr;
+        }
+        bool selfClosing = false;
+        p = SkipStartTag(p + 1, selfClosing);
+        if (p && selfClosing)
+            --depth_;
+        return p;
+    }
+
+private:
+    const size_t limit_;
+    size_t depth_;
+    bool deeper_;
+};
+
 }  // namespace
 
 bool NestingWithin(const char* text, size_t limit)
 {
     // Only markup recognised the way the XML parser recognises it can make it
     // recurse; a text that ends early is a parse error, not a deep document.
-    size_t depth = 0;
-    const char* p = text;
-    while (p && (p = std::strchr(p, '<')) != nullptr) {
-        if (StartsWith(p, "<!--")) {
-            p = SkipPast(p + 4, "-->");
-        } else if (StartsWith(p, "<![CDATA[")) {
-            p = SkipPast(p + 9, "]]>");
-        } else if (p[1] == '?') {
-            p = SkipPast(p + 2, "?>");
-        } else if (StartsWith(p, "<!DOCTYPE") && IsXmlWhitespace(p[9])) {
-            p = SkipDoctype(p + 10);
-        } else if (p[1] == '!') {
-            p = SkipPastClose(p + 2);
-        } else if (p[1] == '/') {
-            if (depth > 0)
-                --depth;
-            p = SkipPastClose(p + 2);
-        } else {
-            if (++depth > limit)
-                return false;
-            bool selfClosing = false;
-            p = SkipStartTag(p + 1, selfClosing);
-            if (p && selfClosing)
-                --depth;
-        }
-    }
-    return true;
+    NestingScan scan(limit);
+    for (const char* p = text; p && (p = Find(p, '<')) != nullptr;)
+        p = scan.Past(p);
+    return !scan.Deeper();
+}
+
+bool UTF8WithinNesting(const wchar_t* text, size_t limit, std::string& utf8)
+{
+    NestingScan scan(limit);
+    utf8 = WideToUTF8(text, std::wcslen(text) + 1, [&scan](const wchar_t* at) { return scan.Past(at); });
+    return !scan.Deeper();
 }

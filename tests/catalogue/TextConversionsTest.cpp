@@ -45,6 +45,10 @@ TEST(WideToUTF8Test, ConvertsAndReplacesUnpairedSurrogates)
         {"a reversed pair is two lone surrogates", L"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"a high surrogate at the end", L"a\xDBFF", "a\xEF\xBF\xBD"},
         {"embedded NUL converts like any unit", L"a\0b"s, "a\0b"s},
+        {"ASCII in blocks of eight and a tail", L"abcdefghijklmnopqrs", "abcdefghijklmnopqrs"},
+        {"wider units inside blocks", L"abcdefg\u00E9hijklmn\xD83D\xDE00opqrstu\xDC00vwxyz0123",
+         "abcdefg\xC3\xA9hijklmn\xF0\x9F\x98\x80opqrstu\xEF\xBF\xBDvwxyz0123"},
+        {"a unit of a block above 0x7FFF", L"abc\uFFFFdefghijkl", "abc\xEF\xBF\xBF" "defghijkl"},
         // Three bytes a unit is the most a text can take.
         {"every unit at three bytes", L"\u4E2D\xD800\uFFFF", "\xE4\xB8\xAD\xEF\xBF\xBD\xEF\xBF\xBF"},
     };
