@@ -50,6 +50,35 @@ void DataProvider::RemoveSpecifiers(int kind)
                      specifiers.end());
 }
 
+size_t DataProvider::MoveBehindOthers(int kind)
+{
+    const auto otherKind = [kind](const SpecifierRecord& record) { return record.kind != kind; };
+    // They stand there already after every reload that no merge followed,
+    // and all in front after a merge appended others behind them.
+    if (std::is_partitioned(specifiers.begin(), specifiers.end(), otherKind))
+        return static_cast<size_t>(std::partition_point(specifiers.begin(), specifiers.end(), otherKind) - specifiers.begin());
+    const auto ofKind = [kind](const SpecifierRecord& record) { return record.kind == kind; };
+    if (std::is_partitioned(specifiers.begin(), specifiers.end(), ofKind)) {
+        const auto others = std::partition_point(specifiers.begin(), specifiers.end(), ofKind);
+        return static_cast<size_t>(std::rotate(specifiers.begin(), others, specifiers.end()) - specifiers.begin());
+    }
+    return static_cast<size_t>(std::stable_partition(specifiers.begin(), specifiers.end(), otherKind) - specifiers.begin());
+}
+
+SpecifierRecord& DataProvider::RecordToWrite(std::vector<SpecifierRecord>& records, size_t& next, int kind)
+{
+    if (next == records.size()) {
+        ++next;
+        return records.emplace_back(kind);
+    }
+    SpecifierRecord& record = records[next++];
+    for (std::string* part : {&record.name, &record.version, &record.locale, &record.group, &record.path})
+        part->clear();
+    record.kind = kind;
+    record.isUWP = false;
+    return record;
+}
+
 bool DataProvider::CopyGroups(SpecifierGroups& out) const
 {
     if (&out != &groups)

@@ -39,6 +39,16 @@ protected:
     // are groups.
     bool CopyGroups(SpecifierGroups& out) const;
 
+    // For a reload that writes its records over those of the read before
+    // rather than freeing and making every string again: moves the records
+    // of kind behind all others, both in their order, and answers the index
+    // of the first of them.
+    size_t MoveBehindOthers(int kind);
+    // The record at next in records, emptied as a new record of kind (its
+    // strings keep their memory), or a new one appended; next moves on.
+    // Records behind the last one taken are the caller's to erase.
+    static SpecifierRecord& RecordToWrite(std::vector<SpecifierRecord>& records, size_t& next, int kind);
+
     std::vector<SpecifierRecord> specifiers;  // in the order they were added
     SpecifierGroups groups;                   // filled by the configuration-database source only
 };

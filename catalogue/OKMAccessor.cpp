@@ -97,8 +97,7 @@ bool OKMAccessor::Refresh()
         return false;
     // Before the parse: a text that does not parse is not parsed again.
     library.SaveSnapshot();
-    RemoveSpecifiers(SpecifierKindInstalledProducts);
-    return ParseProductsInfo(library.Text(), specifiers);
+    return ParseProductsInfo(library.Text(), specifiers, MoveBehindOthers(SpecifierKindInstalledProducts));
 }
 
 bool OKMAccessor::RefreshIfChanged()
@@ -107,6 +106,26 @@ bool OKMAccessor::RefreshIfChanged()
 }
 
 bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRecord>& records)
+{
+    return ParseProductsInfo(text, records, records.size());
+}
+
+bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRecord>& records, size_t from)
+{
+    // Whatever the answer, the old records go; only the parsed ones follow.
+    size_t next = from;
+    bool parsed = false;
+    try {
+        parsed = ParseInto(text, records, next);
+    } catch (...) {
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(from), records.end());
+        throw;
+    }
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(parsed ? next : from), records.end());
+    return parsed;
+}
+
+bool OKMAccessor::ParseInto(const wchar_t* text, std::vector<SpecifierRecord>& records, size_t& next)
 {
     // The library sends no byte-order mark; the 8-bit parser would skip one
     // in its UTF-8 form, so it is refused here.
@@ -137,8 +156,8 @@ bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRe
     size_t count = 0;
     for (const Element* product = first; product; product = product->next_sibling("ProductInfo"))
         ++count;
-    records.reserve(records.size() + count);
+    records.reserve(next + count);
     for (const Element* product = first; product; product = product->next_sibling("ProductInfo"))
-        FillFromProductInfo(product, records.emplace_back(SpecifierKindInstalledProducts));
+        FillFromProductInfo(product, RecordToWrite(records, next, SpecifierKindInstalledProducts));
     return true;
 }

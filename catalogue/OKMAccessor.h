@@ -52,5 +52,13 @@ public:
     static bool ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRecord>& records);
 
 private:
+    // The same, with the records from index from on those of the parse
+    // before: they are written over (their strings keep their memory) and
+    // go, whatever the answer; those before from stay.
+    static bool ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRecord>& records, size_t from);
+    // The parse, writing each record at next on (RecordToWrite); false
+    // where the list is refused.
+    static bool ParseInto(const wchar_t* text, std::vector<SpecifierRecord>& records, size_t& next);
+
     OKMLibrary library;
 };

@@ -175,24 +175,10 @@ bool ZRKAccessor::RefreshIfChanged()
 void ZRKAccessor::BuildRecords()
 {
     const GroupIndex groupIndex(groups);
-    // The records of other kinds keep their order in front; the database's
-    // old records go behind them and are written over one by one.
-    // They stand there already after every reload that no merge followed.
-    const auto otherKind = [](const SpecifierRecord& record) { return record.kind != SpecifierKindConfigDatabase; };
-    const auto old = std::is_partitioned(specifiers.begin(), specifiers.end(), otherKind)
-                         ? std::partition_point(specifiers.begin(), specifiers.end(), otherKind)
-                         : std::stable_partition(specifiers.begin(), specifiers.end(), otherKind);
-    size_t next = static_cast<size_t>(old - specifiers.begin());
+    size_t next = MoveBehindOthers(SpecifierKindConfigDatabase);
     specifiers.reserve(next + apps.size());
     for (const AppInfo& info : apps) {
-        SpecifierRecord& record =
-            next < specifiers.size() ? specifiers[next] : specifiers.emplace_back(SpecifierKindConfigDatabase);
-        ++next;
-        // As a new record: the group and the path are set below in any case.
-        record.name.clear();
-        record.version.clear();
-        record.locale.clear();
-        record.isUWP = false;
+        SpecifierRecord& record = RecordToWrite(specifiers, next, SpecifierKindConfigDatabase);
         record.Parse(info.Specifier, SpecifierKindConfigDatabase);
         if (info.LaunchPath.empty())
             record.path = BuildExecutablePath(info);
