@@ -20,7 +20,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestPaths.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ using tnfoundation::testing::kVeskGroups;
 using tnfoundation::testing::VeskApp;
 using tnfoundation::testing::VeskBuiltApp;
 using tnfoundation::testing::VeskLine;
-using tnfoundation::testing::VeskStandIn;
+using tnfoundation::testing::VeskStandInCopy;
 using tnfoundation::testing::VeskTimes;
 using tnfoundation::testing::WideToUTF8;
 
@@ -70,7 +70,7 @@ struct VeskScene
 {
     TemporaryFolder root{L" \u00E9\u4E2D"};
     EnvironmentVariable common{L"CommonProgramFiles(x86)", root.Path().c_str()};
-    VeskStandIn standIn{root.Path()};
+    VeskStandInCopy standIn{root.Path()};
     ConfigMap config{{"SORVIC_VESK_DIR", standIn.FolderUTF8()}};
 };
 
@@ -95,7 +95,7 @@ struct RelayoSide
 
     const TemporaryFolder& Folder() const { return scene.root; }
     const ConfigMap& Config() const { return scene.config; }
-    std::wstring Library() const { return scene.standIn.Library(); }
+    std::wstring Library() const { return scene.standIn.LibraryPath(); }
     size_t SourceCalls() const { return scene.standIn.Order().size(); }
     // The source's one application from its next refresh.
     void Serve(const std::string& specifier, const std::string& path) const

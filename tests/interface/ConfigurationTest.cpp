@@ -6,7 +6,7 @@
 
 #include "Scenario.h"
 #include "support/CatalogueTexts.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 

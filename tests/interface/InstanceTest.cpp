@@ -9,7 +9,7 @@
 #include "support/CatalogueTexts.h"
 #include "support/ChildProcess.h"
 #include "support/TestPaths.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 

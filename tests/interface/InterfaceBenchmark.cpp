@@ -8,7 +8,7 @@
 #include "support/CatalogueTexts.h"
 #include "support/ProbeProcess.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "support/LaunchRecord.h"
 #include "support/TestPaths.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 

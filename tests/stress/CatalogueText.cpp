@@ -1,7 +1,7 @@
 #include "CatalogueText.h"
 
 #include "support/CatalogueTexts.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace stress {
 

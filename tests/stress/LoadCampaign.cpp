@@ -20,7 +20,7 @@
 #include "HostCalls.h"
 #include "HostScene.h"
 #include "Oracle.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace stress {
 
