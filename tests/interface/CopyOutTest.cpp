@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
 #include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::kNoList;
@@ -19,8 +20,6 @@ using scenario::ListAnswer;
 using scenario::ListText;
 using scenario::PathAnswer;
 using scenario::Step;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 using tnfoundation::testing::VeskApp;
 
 // Blanks and letters outside ASCII, in UTF-8; the installed-products list
@@ -38,8 +37,8 @@ protected:
                                  VeskApp("{twice}", "twice", "twice-1.0", "C:\\Apps\\first.exe") +
                                  VeskApp("{again}", "again", "twice-1.0", "C:\\Apps\\second.exe") +
                                  VeskApp("{nameless}", "nameless", "", "C:\\Apps\\nameless.exe"));
-        catalogue_.WriteProducts(ProductsList({Product("SPC", "3.1", kProductPath), Product("SPC", "3.1", kProductPath),
-                                               Product("OTH", "1.0", "C:\\Apps\\other.exe")}));
+        catalogue_.WriteProducts(ProductsListText({{"SPC", "3.1", kProductPath}, {"SPC", "3.1", kProductPath},
+                                                   {"OTH", "1.0", "C:\\Apps\\other.exe"}}));
     }
 
     scenario::Outcome Run(const std::string& steps)
