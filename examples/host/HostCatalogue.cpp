@@ -79,10 +79,10 @@ std::string SpecifierText(const std::string& name, const std::string& version, c
 
 namespace {
 
-// One element on a line of its own.
-std::string Line(const char* indent, const char* element, const std::string& text)
+// One element of a manifest on a line of its own.
+std::string Line(const char* element, const std::string& text)
 {
-    return std::string(indent) + "<" + element + ">" + text + "</" + element + ">\r\n";
+    return "  <" + std::string(element) + ">" + text + "</" + element + ">\r\n";
 }
 
 }  // namespace
@@ -91,26 +91,25 @@ std::string ManifestText(const ManifestFields& manifest)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                        "<SpecifierManifest Version=\"1.0\">\r\n";
-    text += Line("  ", "Name", manifest.name) + Line("  ", "Version", manifest.version);
+    text += Line("Name", manifest.name) + Line("Version", manifest.version);
     if (!manifest.locale.empty())
-        text += Line("  ", "Locale", manifest.locale);
-    text += Line("  ", "Path", manifest.path);
+        text += Line("Locale", manifest.locale);
+    text += Line("Path", manifest.path);
     if (!manifest.group.empty())
-        text += Line("  ", "Group", manifest.group);
+        text += Line("Group", manifest.group);
     return text + "</SpecifierManifest>\r\n";
 }
 
 std::string ProductsListText(const std::vector<ProductFields>& products)
 {
-    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
-                       "<ProductsInfo>\r\n";
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ProductsInfo>\n";
     for (const ProductFields& product : products) {
-        list += "  <ProductInfo>\r\n" + Line("    ", "KVTCode", product.code) +
-                Line("    ", "VorlexVersion", product.version) + Line("    ", "InstallLanguage", product.locale) +
-                Line("    ", "IsUWPProduct", product.uwp ? "true" : "false") +
-                Line("    ", "LaunchString", product.launchString) + "  </ProductInfo>\r\n";
+        list += "  <ProductInfo><KVTCode>" + product.code + "</KVTCode><VorlexVersion>" + product.version +
+                "</VorlexVersion><IsUWPProduct>" + (product.uwp ? "true" : "false") + "</IsUWPProduct><LaunchString>" +
+                product.launchString + "</LaunchString><InstallLanguage>" + product.locale +
+                "</InstallLanguage></ProductInfo>\n";
     }
-    return list + "</ProductsInfo>\r\n";
+    return list + "</ProductsInfo>\n";
 }
 
 }  // namespace host

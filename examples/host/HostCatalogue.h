@@ -48,8 +48,8 @@ struct ProductFields {
     std::string locale = "en_US";
     bool uwp = false;
 };
-// The installed-products list as the installer library hands it out, one
-// "ProductInfo" element per product.
+// The installed-products list as the installer library hands it out: a
+// declaration, and a line for each "ProductInfo" element.
 std::string ProductsListText(const std::vector<ProductFields>& products);
 
 }  // namespace host
