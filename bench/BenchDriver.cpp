@@ -165,6 +165,8 @@ int RunDriver(const DriverOptions& options)
         std::fprintf(stderr, "tarnel_bench: cannot write %s\n", options.csv.c_str());
         ok = false;
     }
+    // The last line, which the quick form's test entry waits for.
+    std::printf("\n%s\n", ok ? "every row measured" : "some rows were not measured");
     std::fflush(stdout);
     return ok ? 0 : 1;
 }
