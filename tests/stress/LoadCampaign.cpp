@@ -141,13 +141,18 @@ public:
         controller_ = controller.Get();
         // The first threads of a process leave the platform's caches of
         // thread stacks behind: the warm-up runs on as many as the load.
-        Load(20, false);
+        Load(20, false, 1);
         Settle();
-        run_.MeasureStart();
+        run_.Measure(kWarmedUp);
         writes_ = 0;
-        Load(std::max<uint64_t>(1, run_.Arguments().count / kHostThreads), true);
-        Settle();
-        run_.MeasureEnd();
+        // The counted load in parts, each up to a checkpoint.
+        const uint64_t each = std::max<uint64_t>(1, run_.Arguments().count / kHostThreads);
+        const std::pair<double, Checkpoint> parts[] = {{0.5, kHalf}, {0.75, kThreeQuarters}, {1, kEnd}};
+        for (const auto& part : parts) {
+            Load(each, true, part.first);
+            Settle();
+            run_.Measure(part.second);
+        }
         run_.Note("the writer changed the catalogue " + std::to_string(writes_) + " times meanwhile");
         return run_.Finish();
     }
@@ -180,18 +185,27 @@ private:
 
     // each operations on every host thread while the writer changes the
     // catalogue.
-    void Load(uint64_t each, bool counted)
+    // Each host thread runs up to `each` operations; counted ones, which go
+    // on from those before, stop once the share `until` of the counted load
+    // is done.
+    void Load(uint64_t each, bool counted, double until)
     {
         stop_ = false;
+        ++rounds_;
         std::thread writer([this] { Write(); });
         std::vector<std::thread> hosts;
         for (unsigned t = 0; t < kHostThreads; ++t)
-            hosts.emplace_back([this, t, each, counted] {
-                Random random(InputSeed(run_.Arguments().seed, (counted ? run_.Arguments().first : 1000) + t));
+            hosts.emplace_back([this, t, each, counted, until] {
+                Random random(InputSeed(run_.Arguments().seed,
+                                        (counted ? run_.Arguments().first : 1000) + rounds_ * kHostThreads + t));
                 for (uint64_t i = 0; i < each && run_.TimeLeft(); ++i) {
+                    if (counted && run_.ShareDone(counted_, each * kHostThreads) >= until)
+                        break;
                     Operate(random, t);
-                    if (counted)
+                    if (counted) {
+                        ++counted_;
                         run_.Done();
+                    }
                 }
             });
         for (std::thread& host : hosts)
@@ -431,6 +445,8 @@ private:
     std::deque<CopyOut> copies_;
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> writes_{0};
+    std::atomic<uint64_t> counted_{0};
+    uint64_t rounds_ = 0;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/TemporaryFolder.h"
+
 namespace tnfoundation {
 namespace testing {
 
@@ -13,10 +15,7 @@ std::atomic<int> gNextFile{0};
 
 TempFile::TempFile()
 {
-    wchar_t folder[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    path_ = std::wstring(folder) + L"tnfoundation-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-            std::to_wstring(gNextFile++) + L".tmp";
+    path_ = TemporaryNamePrefix(::GetCurrentProcessId()) + std::to_wstring(gNextFile++) + L".tmp";
     ::DeleteFileW(path_.c_str());
 }
 

@@ -13,16 +13,28 @@
 namespace tnfoundation {
 namespace testing {
 
+namespace {
+
+// The system's temporary folder, with its trailing backslash.
+std::wstring TemporaryRoot()
+{
+    wchar_t temp[MAX_PATH];
+    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp, length);
+}
+
+} // namespace
+
+std::wstring TemporaryNamePrefix(unsigned long processId)
+{
+    return TemporaryRoot() + L"tnfoundation-" + std::to_wstring(processId) + L"-";
+}
+
 TemporaryFolder::TemporaryFolder(const std::wstring& nameSuffix)
 {
     static std::atomic<int> counter{0};
-    wchar_t temp[MAX_PATH];
-    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
-    path_.assign(temp, length);
-    if (!path_.empty() && path_.back() == L'\\')
-        path_.pop_back();
-    path_ += L"\\tnfoundation-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
-             L"-" + std::to_wstring(::GetTickCount()) + nameSuffix;
+    path_ = TemporaryNamePrefix(::GetCurrentProcessId()) + std::to_wstring(++counter) + L"-" +
+            std::to_wstring(::GetTickCount()) + nameSuffix;
     EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr)) << ::GetLastError();
 }
 
@@ -41,6 +53,20 @@ void TemporaryFolder::RemoveTree(const std::wstring& path)
     operation.pFrom = paths.c_str();
     operation.fFlags = FOF_NO_UI;
     ::SHFileOperationW(&operation);
+}
+
+void TemporaryFolder::RemoveEverythingOf(unsigned long processId)
+{
+    const std::wstring prefix = TemporaryNamePrefix(processId);
+    const std::wstring folder = TemporaryRoot();
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        RemoveTree(folder + found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
 }
 
 std::wstring TemporaryFolder::Child(const std::wstring& name) const
