@@ -26,13 +26,16 @@ constexpr ULONGLONG kQuickHangMilliseconds = 30000;
 // How much a child's figures may grow over the second half of its inputs,
 // for the platform's own caches (Wine's handle and heap caches, the C
 // run-time's buffers): handles, bytes in use in the heaps, bytes of private
-// memory, which grows in whole heap chunks. A figure leaks when it grows by
-// more than half of that in each of the last two quarters: growth that goes
-// on, where memory kept by design grows once, up to a plateau. Threads must
-// all be gone at the end.
+// memory. A figure leaks when it grows by more than half of that in each of
+// the last two quarters: growth that goes on, where memory kept by design
+// grows up to a plateau. Private bytes grow by whole MiB now and then while
+// the heaps' free space settles (the products campaign's, with lists of up to
+// megabytes, for thousands of inputs); what leaks outside the heaps leaks in
+// units of 64 KiB, the granularity of virtual memory, and passes the
+// tolerance within a few dozen inputs. Threads must all be gone at the end.
 constexpr uint32_t kHandleTolerance = 8;
 constexpr uint64_t kHeapTolerance = 16u << 10;
-constexpr uint64_t kPrivateTolerance = 1u << 20;
+constexpr uint64_t kPrivateTolerance = 4u << 20;
 
 class ProgressBlock
 {
