@@ -30,9 +30,9 @@ constexpr ULONGLONG kQuickHangMilliseconds = 30000;
 // the last two quarters: growth that goes on, where memory kept by design
 // grows up to a plateau. Private bytes grow by whole MiB now and then while
 // the heaps' free space settles (the products campaign's, with lists of up to
-// megabytes, for thousands of inputs); what leaks outside the heaps leaks in
-// units of 64 KiB, the granularity of virtual memory, and passes the
-// tolerance within a few dozen inputs. Threads must all be gone at the end.
+// megabytes, for thousands of inputs); small leaks show in the heaps, and
+// outside them memory comes in pages: a leak there of some 10 KiB per input
+// still fails a full run. Threads must all be gone at the end.
 constexpr uint32_t kHandleTolerance = 8;
 constexpr uint64_t kHeapTolerance = 16u << 10;
 constexpr uint64_t kPrivateTolerance = 4u << 20;
