@@ -2,9 +2,33 @@
 //
 // A host loads the library, configures it once per process (SetConfigEx),
 // takes the process-wide instance (GetInstance), calls its operations from any
-// thread and gives it back (ReleaseInstance). Applications are named by
-// specifier strings name[-version[-locale[-group]]]; trailing parts may be
-// left out and the library picks the best known application.
+// thread and gives it back (ReleaseInstance).
+//
+// Applications are named by specifier strings name[-version[-locale[-group]]]
+// ("demoapp", "demoapp-1.0", "demoapp-1.0-en_US"); trailing parts may be left
+// out. A request is answered by, in this order: the application of exactly
+// that name, version, locale and group; else the first of that name and full
+// version, whatever its locale and group; else, when the request leaves
+// version parts out, the highest version of that name that fits the parts given.
+//
+// Where the library learns of applications:
+// - Specifier manifests: files named *.xml in the common folder
+//   %CommonProgramFiles(x86)%\Sorvic\Tarnel\specifiers\ and the per-user folder
+//   %APPDATA%\Sorvic\Tarnel\specifiers\, all read again when a file of a
+//   folder is added, removed or renamed:
+//     <SpecifierManifest Version="1.0">
+//       <Name>demoapp</Name> <Version>1.0</Version>
+//       <Path>C:\Program Files\Demo\demoapp.exe</Path>
+//       <Locale>en_US</Locale> <Group>rl/60</Group>   (both optional)
+//     </SpecifierManifest>
+// - The configuration database of the software family, through its library
+//   sorvic_vesk.dll. The operations without the Ex suffix ask it and the
+//   manifests.
+// - The installed-products list of the family's installer library OKM.dll,
+//   each product named by its code, version and language ("DMO-1.0"). The
+//   operations with the Ex suffix ask it alone.
+// Both libraries are optional: without one, its source knows no application
+// and the questions it serves answer false.
 //
 // Rules for the host:
 // - Texts are NUL-terminated UTF-8. Text and lists handed out are allocated by
@@ -20,9 +44,15 @@
 //   of static objects.
 // - No exception ever leaves the library: failures come back as false, 0, a
 //   null pointer or a TarnelControlErrorCode.
-// - The interface is a C++ class with the GNU C++ ABI of mingw-w64 (GCC, or
-//   clang in its GNU mode); other compilers cannot call it.
+// - The interface is a C++ class with the GNU C++ ABI of 64-bit mingw-w64
+//   (GCC, or clang in its GNU mode); other compilers cannot call it.
 #pragma once
+
+#if defined(_MSC_VER)
+#  error "TarnelControl.h: the interface has the GNU C++ ABI of mingw-w64, which MSVC cannot call; build the host with mingw-w64 (x86_64-w64-mingw32)"
+#elif !defined(_WIN64) || !defined(__MINGW64__)
+#  error "TarnelControl.h: TarnelControl.dll is a 64-bit Windows DLL with the GNU C++ ABI; build the host with mingw-w64 for x86_64-w64-mingw32"
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -129,27 +159,41 @@ public:
     // NULL specifier).
     virtual uint32_t GetProcessId(const char* specifier) = 0;
 
+    // The operations with the Ex suffix ask the installed-products list alone
+    // (no manifests, no configuration database), with the same specifier
+    // strings: a product's code, version and language ("DMO-1.0").
+    // As LaunchApp, for an installed product.
     virtual bool LaunchAppEx(const char* specifier, bool show, const char* arguments) = 0;
+    // As IsAppRunning, for an installed product.
     virtual bool IsAppRunningEx(const char* specifier) = 0;
+    // As GetProcessId, for an installed product.
     virtual uint32_t GetProcessIdEx(const char* specifier) = 0;
+    // As IsAppInstalled, for an installed product (the capital X is part of the name).
     virtual bool IsAppInstalledEX(const char* specifier) = 0;
-    // As GetAppPath; released with ReleaseAppPathEx.
+    // As GetAppPath, for an installed product; released with ReleaseAppPathEx.
     virtual bool GetAppPathEx(const char* specifier, char** outPath) = 0;
+    // Releases a path of GetAppPathEx; NULL does nothing.
     virtual void ReleaseAppPathEx(char* path) = 0;
-    // As GetTargetSpecifiers; released with ReleaseTargetSpecifiersEx.
+    // As GetTargetSpecifiers, one specifier string per installed product;
+    // released with ReleaseTargetSpecifiersEx.
     virtual bool GetTargetSpecifiersEx(char*** outList, size_t* outCount) = 0;
+    // Releases a list of GetTargetSpecifiersEx with its count; NULL does nothing.
     virtual void ReleaseTargetSpecifiersEx(char** list, size_t count) = 0;
 
     // *out receives the process-wide instance, built on first use; each
-    // success is matched by one ReleaseInstance. Works without SetConfigEx:
-    // the run-time libraries are then looked for by file name.
+    // success is matched by one ReleaseInstance. Answers TarnelControlSuccess,
+    // TarnelControlInvalidArgument for a NULL out, or TarnelControlInternalError
+    // (with *out NULL) when the instance could not be built. Works without
+    // SetConfigEx: the run-time libraries are then looked for by file name.
     static TarnelControlErrorCode GetInstance(ITarnelController** out);
     // Gives back one reference; the last one destroys the instance.
     static void ReleaseInstance();
     // Configures the library once per process: pairs of key (IConfigAttribute)
-    // and value texts, ended by a NULL key. Unknown keys are skipped. Later
-    // calls answer TarnelControlAlreadyConfigured; a configuration reaches the
-    // next instance built.
+    // and value, ended by a NULL key; each value is the Windows path of a
+    // folder, in UTF-8 ("C:\\Program Files\\Sorvic\\OKM"). Unknown keys are
+    // skipped. A library missing from its folder is looked for by file name.
+    // Later calls answer TarnelControlAlreadyConfigured; a configuration
+    // reaches the next instance built.
     static TarnelControlErrorCode SetConfigEx(const char** pairs);
     // Stores a pointer to an empty text (not to be freed or written) into each
     // out-parameter that is not NULL.
@@ -161,3 +205,5 @@ public:
 }  // namespace api5
 }  // namespace tarnel
 }  // namespace sorvic
+
+#endif  // a 64-bit mingw-w64 compiler

@@ -24,6 +24,22 @@ using host::WriteTextFile;
 
 namespace {
 
+// A code by its name in the header.
+std::string CodeName(TarnelControlErrorCode code)
+{
+    switch (code) {
+    case TarnelControlSuccess:
+        return "TarnelControlSuccess";
+    case TarnelControlAlreadyConfigured:
+        return "TarnelControlAlreadyConfigured";
+    case TarnelControlInvalidArgument:
+        return "TarnelControlInvalidArgument";
+    case TarnelControlInternalError:
+        return "TarnelControlInternalError";
+    }
+    return std::to_string(code);
+}
+
 // One aligned line per call; counts the answers that were not the expected ones.
 class Report
 {
@@ -37,7 +53,7 @@ public:
     void Bool(const std::string& call, bool answer, bool expected) { Line(call, answer ? "true" : "false", answer == expected); }
     void Code(const std::string& call, TarnelControlErrorCode code, TarnelControlErrorCode expected)
     {
-        Line(call, std::to_string(code), code == expected);
+        Line(call, CodeName(code), code == expected);
     }
     int Failures() const { return failures_; }
 
