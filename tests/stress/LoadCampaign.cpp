@@ -185,6 +185,21 @@ private:
 
     // each operations on every host thread while the writer changes the
     // catalogue.
+    // Takes one of the counted load's `total` operations while the share
+    // `until` of it is not done.
+    bool Claim(uint64_t total, double until)
+    {
+        if (run_.ShareDone(0, total) >= until)
+            return false;  // its time
+        const uint64_t limit = static_cast<uint64_t>(until * static_cast<double>(total));
+        uint64_t claimed = claimed_.load();
+        do {
+            if (claimed >= limit)
+                return false;
+        } while (!claimed_.compare_exchange_weak(claimed, claimed + 1));
+        return true;
+    }
+
     // Each host thread runs up to `each` operations; counted ones, which go
     // on from those before, stop once the share `until` of the counted load
     // is done.
@@ -199,13 +214,11 @@ private:
                 Random random(InputSeed(run_.Arguments().seed,
                                         (counted ? run_.Arguments().first : 1000) + rounds_ * kHostThreads + t));
                 for (uint64_t i = 0; i < each && run_.TimeLeft(); ++i) {
-                    if (counted && run_.ShareDone(counted_, each * kHostThreads) >= until)
+                    if (counted && !Claim(each * kHostThreads, until))
                         break;
                     Operate(random, t);
-                    if (counted) {
-                        ++counted_;
+                    if (counted)
                         run_.Done();
-                    }
                 }
             });
         for (std::thread& host : hosts)
@@ -445,7 +458,7 @@ private:
     std::deque<CopyOut> copies_;
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> writes_{0};
-    std::atomic<uint64_t> counted_{0};
+    std::atomic<uint64_t> claimed_{0};
     uint64_t rounds_ = 0;
 };
 

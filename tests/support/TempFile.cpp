@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
 #include "support/TemporaryFolder.h"
 
 namespace tnfoundation {
@@ -21,7 +23,8 @@ TempFile::TempFile()
 
 TempFile::~TempFile()
 {
-    ::DeleteFileW(path_.c_str());
+    if (!::DeleteFileW(path_.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        ADD_FAILURE() << "the test's file stays behind: " << ::GetLastError();
 }
 
 bool TempFile::Exists() const

@@ -1,7 +1,6 @@
 #include "support/TemporaryFolder.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -45,14 +44,32 @@ TemporaryFolder::~TemporaryFolder()
 
 void TemporaryFolder::RemoveTree(const std::wstring& path)
 {
-    // The shell's delete wants a list of paths ending in two NULs.
-    std::wstring paths = path;
-    paths.push_back(L'\0');
-    SHFILEOPSTRUCTW operation = {};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = paths.c_str();
-    operation.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&operation);
+    // In the "\\?\" form, so that paths beyond MAX_PATH go too; what cannot
+    // go stays, and the rest goes all the same.
+    const std::wstring full = path.compare(0, 4, L"\\\\?\\") == 0 ? path : L"\\\\?\\" + path;
+    const DWORD attributes = ::GetFileAttributesW(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            ::SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(full.c_str());
+        return;
+    }
+    // A junction goes as a link, its target stays.
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW found;
+        const HANDLE search = ::FindFirstFileW((full + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name != L"." && name != L"..")
+                    RemoveTree(full + L"\\" + name);
+            } while (::FindNextFileW(search, &found));
+            ::FindClose(search);
+        }
+    }
+    ::RemoveDirectoryW(full.c_str());
 }
 
 void TemporaryFolder::RemoveEverythingOf(unsigned long processId)
