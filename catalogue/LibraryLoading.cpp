@@ -1,6 +1,8 @@
 #include "catalogue/LibraryLoading.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/data/ITNString.h"
@@ -9,11 +11,67 @@
 
 using tnfoundation::data::ITNString;
 
+namespace {
+
+// Whether a folder names one place whatever the current folder and drive
+// are: "X:\\..." or a network path; "dir", "." and "\\dir" depend on them.
+bool IsAbsoluteFolder(const std::wstring& folder)
+{
+    const auto separator = [](wchar_t unit) { return unit == L'\\' || unit == L'/'; };
+    const auto letter = [](wchar_t unit) { return (unit >= L'A' && unit <= L'Z') || (unit >= L'a' && unit <= L'z'); };
+    if (folder.size() >= 2 && separator(folder[0]) && separator(folder[1]))
+        return true;
+    return folder.size() >= 3 && letter(folder[0]) && folder[1] == L':' && separator(folder[2]);
+}
+
+// The folders of PATH, in order; none when it is not set.
+std::vector<std::wstring> PathFolders()
+{
+    std::wstring path(::GetEnvironmentVariableW(L"PATH", nullptr, 0), L'\0');
+    if (path.empty())
+        return {};
+    const DWORD length = ::GetEnvironmentVariableW(L"PATH", &path[0], static_cast<DWORD>(path.size()));
+    // More than the buffer when another thread lengthened PATH in between:
+    // nothing is read then.
+    path.resize(length < path.size() ? length : 0);
+    std::vector<std::wstring> folders;
+    for (size_t start = 0; start < path.size();) {
+        const size_t end = std::min(path.find(L';', start), path.size());
+        folders.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// The bare name through the system's search order less the current folder,
+// which is outside input (a document's or a download's folder) and the
+// classic place to plant a library: first the application's folder, the
+// system folders and those the host added (SetDllDirectory,
+// AddDllDirectory), then each absolute folder of PATH by full path.
+HMODULE LoadLibraryFromSearchOrder(const std::string& fileName)
+{
+    try {
+        if (HMODULE module = ::LoadLibraryExW(UTF8ToWide(fileName).c_str(), nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS))
+            return module;
+        for (const std::wstring& folder : PathFolders()) {
+            if (!IsAbsoluteFolder(folder))
+                continue;
+            if (HMODULE module = TryLoadLibraryFromDir(WideToUTF8(folder.data(), folder.size()), fileName))
+                return module;
+        }
+    } catch (...) {
+        // No memory for the texts: nothing loaded.
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 HMODULE LoadLibraryFromDir(const std::string& folder, const std::string& fileName)
 {
     if (HMODULE module = TryLoadLibraryFromDir(folder, fileName))
         return module;
-    return ::LoadLibraryA(fileName.c_str());
+    return LoadLibraryFromSearchOrder(fileName);
 }
 
 HMODULE TryLoadLibraryFromDir(const std::string& folder, const std::string& fileName)

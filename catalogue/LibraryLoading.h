@@ -10,7 +10,9 @@
 
 // The module of fileName in folder (both UTF-8) when the folder is given, the
 // file exists there and loads; otherwise the bare file name through the
-// system's search order. Null when neither loads.
+// system's search order without the current folder: the application's
+// folder, the system folders, the folders the host added, then PATH's
+// absolute folders. Null when none loads.
 HMODULE LoadLibraryFromDir(const std::string& folder, const std::string& fileName);
 
 // The configured-folder attempt alone: null for an empty folder, a file that

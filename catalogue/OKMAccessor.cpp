@@ -99,6 +99,11 @@ bool OKMAccessor::Refresh()
     return ParseProductsInfo(library.Text(), specifiers);
 }
 
+bool OKMAccessor::RefreshIfChanged()
+{
+    return OKMAccessor::Refresh();
+}
+
 bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRecord>& records)
 {
     // The library sends no byte-order mark; the 8-bit parser would skip one

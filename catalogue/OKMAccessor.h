@@ -40,6 +40,9 @@ public:
     // records and the snapshot stay), when the text is unchanged, or when it
     // does not parse (the records are then gone until the text changes).
     bool Refresh() override;
+    // The same steps, bound to this class: a derived source's Refresh does
+    // not replace them.
+    bool RefreshIfChanged();
 
     // Appends one record per "ProductInfo" of the NUL-terminated UTF-16 list
     // to records. False, with records untouched, for a null text, a leading

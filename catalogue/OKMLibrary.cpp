@@ -24,16 +24,22 @@ bool OKMLibrary::GetInstalledProductsList(bool flag)
         return false;
     length = 0;
     std::fill(buffer.begin(), buffer.end(), L'\0');
-    const int32_t first = GuardedLibraryCall(getInstalledProductsList, flag, buffer.data(), &length);
-    if (first == kOKMBufferTooSmall && !Grow(length))
-        return false;
-    // A first answer other than "too small" may leave any length behind; the
-    // library must never be told that it may write beyond the buffer.
-    length = std::min(length, capacity);
-    const int32_t second = GuardedLibraryCall(getInstalledProductsList, flag, buffer.data(), &length);
-    // Readers rely on the text ending within the buffer.
-    buffer[capacity] = L'\0';
-    return second == kOKMSuccess && length <= capacity;
+    // The first call, told of no room, asks for the size.
+    int32_t result = GuardedLibraryCall(getInstalledProductsList, flag, buffer.data(), &length);
+    for (int call = 0; call < kOKMCallsAfterTheFirst; ++call) {
+        if (result == kOKMBufferTooSmall && !Grow(length))
+            return false;
+        // The whole buffer, never more: a list that gained a product since
+        // the size was asked for may still fit.
+        length = capacity;
+        result = GuardedLibraryCall(getInstalledProductsList, flag, buffer.data(), &length);
+        // Readers rely on the text ending within the buffer.
+        buffer[capacity] = L'\0';
+        // "Too small" again: the list grew between the calls.
+        if (result != kOKMBufferTooSmall)
+            break;
+    }
+    return result == kOKMSuccess && length <= capacity;
 }
 
 bool OKMLibrary::Grow(uint32_t needed)

@@ -16,6 +16,10 @@
 // than handed a buffer of that size.
 constexpr uint64_t kOKMCapacityLimit = 32u * 1024u * 1024u;
 
+// The calls of one fetch after the first, which asks for the size: a list
+// that keeps growing between calls fails the fetch after these.
+constexpr int kOKMCallsAfterTheFirst = 4;
+
 class OKMLibrary
 {
 public:
@@ -27,12 +31,15 @@ public:
     OKMLibrary(const OKMLibrary&) = delete;
     OKMLibrary& operator=(const OKMLibrary&) = delete;
 
-    // Fetches the list into the buffer in two calls, the first asking for the
-    // size. False when the library or its entry point is missing, the second
-    // call does not succeed, the library asks for more than
-    // kOKMCapacityLimit units (the buffer then stays as it was) or reports a
-    // length beyond the buffer. A C++ exception of the library counts as a
-    // failed call.
+    // Fetches the list into the buffer: a first call asks for the size, the
+    // next is offered the whole buffer, grown to 1.25 times the need when the
+    // library answered "too small"; while it still answers so (the list grew
+    // between the calls) the buffer is grown and the library asked again,
+    // up to kOKMCallsAfterTheFirst calls in all after the first. False when
+    // the library or its entry point is missing, the last call does not
+    // succeed, the library asks for more than kOKMCapacityLimit units (the
+    // buffer then stays as it was) or reports a length beyond the buffer. A
+    // C++ exception of the library counts as a failed call.
     bool GetInstalledProductsList(bool flag);
     // Copies the fetched text and its reported length into the snapshot.
     void SaveSnapshot();

@@ -7,17 +7,12 @@
 
 #include "catalogue/LibraryLoading.h"
 #include "controller/KernelHandle.h"
-#include "controller/WMIQueryProxy.h"
 
 namespace sorvic {
 namespace tarnel {
 namespace impl {
 
 namespace {
-
-// Long enough for the worker's connection (tens of milliseconds), short
-// enough that a worker stuck in WMI holds up no host.
-constexpr DWORD kSettleMilliseconds = 3000;
 
 // The id of the first process of a fresh snapshot for which match is true;
 // 0 when none is, or when there is no snapshot.
@@ -54,12 +49,7 @@ bool EqualIgnoringASCIICase(const std::wstring& text, const wchar_t* other)
 
 }  // namespace
 
-ProcessFinder::ProcessFinder() noexcept : queryProxy_(nullptr), settleAwaited_(false) {}
-
-void ProcessFinder::SetQueryProxy(const WMIQueryProxy* proxy) noexcept
-{
-    queryProxy_ = proxy;
-}
+ProcessFinder::ProcessFinder() noexcept = default;
 
 uint32_t ProcessFinder::FindProcessIdByName(const std::string& name)
 {
@@ -89,22 +79,12 @@ uint32_t ProcessFinder::FindProcessId(const std::string& text, bool byPath)
     const std::wstring wide = StrictUTF8ToWide(text);
     if (wide.empty())
         throw std::invalid_argument("text is not well-formed UTF-8");
-    LetWorkerSettle();
     if (!byPath)
         return FirstProcess([&wide](const PROCESSENTRY32W& entry) { return wide == entry.szExeFile; });
     return FirstProcess([&wide](const PROCESSENTRY32W& entry) {
         wchar_t image[MAX_PATH];
         return GetProcessImagePath(image, MAX_PATH, entry.th32ProcessID) && EqualIgnoringASCIICase(wide, image);
     });
-}
-
-void ProcessFinder::LetWorkerSettle() noexcept
-{
-    // The walk needs no WMI, so a worker still connecting, or one that
-    // failed to, never makes a process look absent; the first lookup only
-    // gives it a bounded time to settle, and no later one waits again.
-    if (queryProxy_ && !settleAwaited_.exchange(true))
-        queryProxy_->WaitUntilSettled(kSettleMilliseconds);
 }
 
 }  // namespace impl

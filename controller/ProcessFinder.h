@@ -2,7 +2,6 @@
 // system's process list.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -10,17 +9,12 @@ namespace sorvic {
 namespace tarnel {
 namespace impl {
 
-class WMIQueryProxy;
-
-// Every lookup takes a fresh snapshot of the process list and keeps nothing.
+// Every lookup takes a fresh snapshot of the process list and keeps nothing;
+// none waits for the instance's WMI worker, which the walk does not need.
 // Process ids are unsigned; 0 means that nothing was found.
 class ProcessFinder {
 public:
     ProcessFinder() noexcept;
-
-    // The instance's worker, not owned: the first lookup lets it settle
-    // before it walks the list. It must outlive the finder's lookups.
-    void SetQueryProxy(const WMIQueryProxy* proxy) noexcept;
 
     // The first process whose executable file name (with its extension) is
     // name, exactly, letter case included. 0 for an empty name. Throws
@@ -42,10 +36,6 @@ public:
 
 private:
     uint32_t FindProcessId(const std::string& text, bool byPath);
-    void LetWorkerSettle() noexcept;
-
-    const WMIQueryProxy* queryProxy_;
-    std::atomic<bool> settleAwaited_;
 };
 
 }  // namespace impl

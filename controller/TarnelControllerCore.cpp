@@ -28,7 +28,6 @@ TarnelControllerCore::TarnelControllerCore(const ConfigMap* config)
     try {
         processFinder = new ProcessFinder();
         queryProxy = new WMIQueryProxy();
-        processFinder->SetQueryProxy(queryProxy);
         relayoConnector = CreateRelayoConnectorLib(config);
         okmConnector = CreateOKMConnectorLib(config);
         specifierManager = CreateExternalSpecifierManager();
@@ -52,7 +51,7 @@ TarnelControllerCore::~TarnelControllerCore()
     processFinder = nullptr;
     ReleaseExternalSpecifierManager(specifierManager);
     specifierManager = nullptr;
-    // Last: the finder pointed at it, and its thread is joined here.
+    // Last, as the instance began with it: its thread is joined here.
     delete queryProxy;
     queryProxy = nullptr;
 }

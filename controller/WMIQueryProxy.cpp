@@ -166,6 +166,7 @@ uint32_t WMIQueryProxy::ProcessId() const noexcept
 
 bool WMIQueryProxy::PostRequest() noexcept
 {
+    ::WaitForSingleObject(doneSemaphore_.Get(), 0);
     return Signal(requestSemaphore_.Get());
 }
 
@@ -216,8 +217,7 @@ void WMIQueryProxy::Serve() noexcept
             if (apartment.Entered() && Connect()) {
                 while (!IsStopRequested() && WaitRequest() && !IsStopRequested()) {
                     RunQuery();
-                    if (!PostDone())
-                        break;
+                    PostDone();
                 }
             }
         } catch (...) {
@@ -239,6 +239,7 @@ bool WMIQueryProxy::Connect()
 
 void WMIQueryProxy::RunQuery()
 {
+    processId_ = 0;
     const Bstr language(L"WQL");
     const Bstr text(UTF8ToWide(query_).c_str());
     Microsoft::WRL::ComPtr<IEnumWbemClassObject> results;
@@ -279,9 +280,11 @@ bool WMIQueryProxy::Wait(HANDLE semaphore) noexcept
     return ::WaitForSingleObject(semaphore, INFINITE) == WAIT_OBJECT_0;
 }
 
-bool WMIQueryProxy::PostDone() noexcept
+void WMIQueryProxy::PostDone() noexcept
 {
-    return Signal(doneSemaphore_.Get());
+    // Fails only while an answer that the client did not collect is pending,
+    // which then stands for this one too: no reason to stop serving.
+    Signal(doneSemaphore_.Get());
 }
 
 bool WMIQueryProxy::WaitRequest() noexcept

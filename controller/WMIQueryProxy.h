@@ -48,10 +48,12 @@ public:
 
     // The WQL text, UTF-8, that the next request runs.
     void SetQuery(const std::string& query);
-    // The "ProcessId" of the first object that a request's query found; a
-    // query that fails or finds nothing leaves it as it was. 0 at first.
+    // The "ProcessId" of the first object that the last request's query
+    // found; 0 when it fails or finds nothing, and at first.
     uint32_t ProcessId() const noexcept;
     // Wakes the thread for one request; false when one is already pending.
+    // An answer to an earlier request that was not collected is dropped, so
+    // that WaitDone waits for this one's.
     bool PostRequest() noexcept;
     // Waits without a time-out for the answer to the request: true once it
     // is answered, false when the thread has ended without answering (it
@@ -76,7 +78,7 @@ private:
 
     static bool Signal(HANDLE semaphore) noexcept;
     static bool Wait(HANDLE semaphore) noexcept;
-    bool PostDone() noexcept;
+    void PostDone() noexcept;
     bool WaitRequest() noexcept;
 
     // The worker's alone.
@@ -90,7 +92,8 @@ private:
     // back as it ends.
     HMODULE module_;
     std::string query_;
-    uint32_t processId_;
+    // Written by the thread, read by the client, also while a request runs.
+    std::atomic<uint32_t> processId_;
     KernelHandle thread_;
 };
 

@@ -184,7 +184,10 @@ public:
     // success is matched by one ReleaseInstance. Answers TarnelControlSuccess,
     // TarnelControlInvalidArgument for a NULL out, or TarnelControlInternalError
     // (with *out NULL) when the instance could not be built. Works without
-    // SetConfigEx: the run-time libraries are then looked for by file name.
+    // SetConfigEx: the run-time libraries are then looked for by file name in
+    // the application's folder, the system folders, the folders the host
+    // added (SetDllDirectory, AddDllDirectory) and PATH's absolute folders,
+    // never in the current folder.
     static TarnelControlErrorCode GetInstance(ITarnelController** out);
     // Gives back one reference; the last one destroys the instance.
     static void ReleaseInstance();

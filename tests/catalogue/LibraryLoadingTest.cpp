@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/LibraryLoading.h"
+#include "support/EnvironmentVariable.h"
 #include "support/StandIns.h"
 #include "support/TemporaryFolder.h"
 #include "support/UTF8Text.h"
@@ -186,4 +187,65 @@ TEST(LibraryLoadingTest, ConfiguredAttemptAloneFindsNothingElse)
     EXPECT_EQ(TryLoadLibraryFromDir(WideToUTF8(root.Child(L"lib")), "sorvic_vesk.dll"), nullptr);
     const LoadedModule module(TryLoadLibraryFromDir(WideToUTF8(searched), "sorvic_vesk.dll"));
     EXPECT_EQ(Lower(ModuleFileName(module.Get())), Lower(searched + L"\\sorvic_vesk.dll"));
+}
+
+namespace {
+
+// Adds a folder to the process's library folders (AddDllDirectory) for a scope.
+class AddedDllDirectory
+{
+public:
+    explicit AddedDllDirectory(const std::wstring& folder) : cookie_(::AddDllDirectory(folder.c_str()))
+    {
+        EXPECT_NE(cookie_, nullptr) << ::GetLastError();
+    }
+    ~AddedDllDirectory()
+    {
+        if (cookie_)
+            ::RemoveDllDirectory(cookie_);
+    }
+    AddedDllDirectory(const AddedDllDirectory&) = delete;
+    AddedDllDirectory& operator=(const AddedDllDirectory&) = delete;
+
+private:
+    DLL_DIRECTORY_COOKIE cookie_;
+};
+
+}  // namespace
+
+// The current folder is the host's document or download folder: a library
+// planted there is never loaded by its bare name, while the rest of the
+// search order still serves.
+TEST(LibraryLoadingTest, BareNamesNeverComeFromTheCurrentFolder)
+{
+    enum class Good { Nowhere, OnPath, AfterRelativePathEntries, AddedFolder, DllDirectoryFolder };
+    const struct {
+        const char* what;
+        Good good;
+    } cases[] = {
+        {"a good copy on PATH", Good::OnPath},
+        {"a good copy on PATH behind relative entries", Good::AfterRelativePathEntries},
+        {"a good copy in a folder the host added", Good::AddedFolder},
+        {"a good copy in the host's library folder", Good::DllDirectoryFolder},
+        {"no other copy", Good::Nowhere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder root;
+        const std::wstring planted = WithStandIn(root, L"documents");
+        const std::wstring good = WithStandIn(root, L"good");
+        const wchar_t* path = _wgetenv(L"PATH");
+        const std::wstring searched = c.good == Good::OnPath                     ? good
+                                      : c.good == Good::AfterRelativePathEntries ? L".;.\\;documents;" + good
+                                                                                 : L"";
+        const tnfoundation::testing::EnvironmentVariable onPath(
+            L"PATH", (searched.empty() ? std::wstring(path ? path : L"") : searched + (path ? L";" + std::wstring(path) : L""))
+                         .c_str());
+        const CurrentFolder current(c.good == Good::AfterRelativePathEntries ? root.Path() : planted);
+        std::unique_ptr<AddedDllDirectory> added(c.good == Good::AddedFolder ? new AddedDllDirectory(good) : nullptr);
+        std::unique_ptr<DllDirectory> dllDirectory(c.good == Good::DllDirectoryFolder ? new DllDirectory(good) : nullptr);
+        const LoadedModule module(LoadLibraryFromDir("", "sorvic_vesk.dll"));
+        EXPECT_EQ(Lower(ModuleFileName(module.Get())),
+                  Lower(c.good == Good::Nowhere ? L"" : good + L"\\sorvic_vesk.dll"));
+    }
 }

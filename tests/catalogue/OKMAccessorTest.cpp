@@ -252,6 +252,29 @@ TEST(OKMAccessorTest, ParsesOnlyAChangedList)
                                                            "beta-2.5-de_DE|4|uwp|C:\\Beta\\beta.exe"}));
 }
 
+// The non-virtual form takes the same steps as Refresh.
+TEST(OKMAccessorTest, BothRefreshFormsAnswerAlike)
+{
+    for (const bool nonVirtual : {false, true}) {
+        SCOPED_TRACE(nonVirtual ? "RefreshIfChanged" : "Refresh");
+        OKMStandInFolder standIn;
+        standIn.WriteList(kFirstList);
+        OKMAccessor accessor(&standIn.Config());
+        const auto refresh = [&] { return nonVirtual ? accessor.RefreshIfChanged() : accessor.Refresh(); };
+        EXPECT_TRUE(refresh());
+        EXPECT_EQ(Records(accessor), kFirstRecords);
+        EXPECT_FALSE(refresh());
+        EXPECT_EQ(standIn.CallCount(), 4u);
+        standIn.WriteList(ProductsList({Product("other", "1", "C:\\other.exe")}));
+        standIn.WriteFaults("every throw");
+        EXPECT_FALSE(refresh());
+        EXPECT_EQ(Records(accessor), kFirstRecords);
+        standIn.WriteFaults("");
+        EXPECT_TRUE(refresh());
+        EXPECT_EQ(Records(accessor), std::vector<std::string>{"other-1-en_US|4|-|C:\\other.exe"});
+    }
+}
+
 TEST(OKMAccessorTest, ReadsAListLongerThanTheFirstBuffer)
 {
     std::string list = "<ProductsInfo>";
@@ -268,22 +291,24 @@ TEST(OKMAccessorTest, ReadsAListLongerThanTheFirstBuffer)
     OKMAccessor accessor(&standIn.Config());
     EXPECT_TRUE(accessor.Refresh());
     EXPECT_EQ(Records(accessor), expected);
-    EXPECT_EQ(standIn.LengthSeen(2), list.size() + 1);
+    // The second call is offered the whole grown buffer.
+    EXPECT_EQ(standIn.LengthSeen(2), static_cast<uint32_t>(static_cast<double>(list.size() + 1) * 1.25));
 }
 
 TEST(OKMAccessorTest, AFailedFetchKeepsRecordsAndSnapshot)
 {
     struct Case {
         const char* what;
-        std::string faults;  // the next fetch is calls 3 and 4
+        std::string faults;  // the next fetch starts with call 3
     };
     const Case cases[] = {
         {"a need of 0xFFFFFFFF", "3 result 138\n3 length 4294967295"},
         {"a need of 0xCCCCCCCD", "3 result 138\n3 length 3435973837"},
         {"a failing second call", "4 result 87"},
-        {"a throwing first call", "3 throw"},
+        {"a throwing first call and a failing second", "3 throw\n4 result 87"},
         {"a throwing second call", "4 throw"},
-        {"a list that grew between the calls", "4 grow 100"},
+        {"a need beyond the limit at the call after the first", "4 result 138\n4 length 26843547"},
+        {"a list that outgrows every buffer between the calls", "4 grow 1000\n5 grow 3000\n6 grow 9000\n7 grow 27000"},
         {"a success reporting more than the buffer holds", "4 length 100000"},
     };
     for (const Case& c : cases) {
@@ -309,12 +334,16 @@ TEST(OKMAccessorTest, ListWithoutTerminatorIsReadWithinTheBuffer)
     standIn.WriteList(kFirstList);
     standIn.WriteFaults("2 no-nul\n3 result 5\n3 length 1024\n4 no-nul");
     OKMAccessor accessor(&standIn.Config());
-    EXPECT_TRUE(accessor.Refresh());  // the list and a blank
-    EXPECT_EQ(Records(accessor), kFirstRecords);
-    // Told the whole grown buffer (the length left behind is cut to it), the
-    // library fills it with the list and blanks.
+    // Told the whole grown buffer, the library fills it with the list and
+    // blanks.
     EXPECT_TRUE(accessor.Refresh());
     EXPECT_EQ(Records(accessor), kFirstRecords);
+    EXPECT_EQ(standIn.LengthSeen(2), (kFirstList.size() + 1) * 5 / 4);
+    // The same after a first answer that left a length beyond the buffer: a
+    // shorter list fills the buffer it had.
+    standIn.WriteList(ProductsList({Product("other", "1", "C:\\other.exe")}));
+    EXPECT_TRUE(accessor.Refresh());
+    EXPECT_EQ(Records(accessor), std::vector<std::string>{"other-1-en_US|4|-|C:\\other.exe"});
     EXPECT_EQ(standIn.LengthSeen(4), (kFirstList.size() + 1) * 5 / 4);
 }
 

@@ -32,7 +32,7 @@ constexpr size_t kNoList = SIZE_MAX;
 
 }  // namespace
 
-TEST(OKMLibraryTest, FetchesInTwoCallsAndGrowsSafely)
+TEST(OKMLibraryTest, FetchesIntoTheWholeBufferAndGrowsSafely)
 {
     struct Case {
         const char* what;
@@ -41,32 +41,43 @@ TEST(OKMLibraryTest, FetchesInTwoCallsAndGrowsSafely)
         bool fetched;
         uint32_t capacity;
         std::vector<uint32_t> lengthsSeen;  // *length on entry, per call
+        size_t blanks = 0;                  // behind the list in the fetched text
     };
     const Case cases[] = {
-        {"too small at first, then fits: 1.25 times the need", 999, "", true, 1250, {0, 1000}},
+        {"too small at first, then fits: 1.25 times the need, all of it offered", 999, "", true, 1250, {0, 1250}},
         {"a need of 3 gives trunc(3.75) = 3 units", 2, "", true, 3, {0, 3}},
-        {"a first success is followed by the second call, which decides", 999, "1 result 0", false, 1024, {0, 0}},
-        {"another first failure keeps the buffer; the second call gets the length it left", 999,
-         "1 result 5\n1 length 700", false, 1024, {0, 700}},
-        {"... and succeeds when that length suffices", 999, "1 result 5\n1 length 1000", true, 1024, {0, 1000}},
-        {"a length left beyond the buffer is cut to the buffer", 999, "1 result 5\n1 length 5000", true, 1024,
-         {0, 1024}},
-        {"... and a list that then does not fit fails", 1500, "1 result 5\n1 length 5000", false, 1024, {0, 1024}},
+        {"a first success is followed by the second call, which decides", 999, "1 result 0", true, 1024, {0, 1024}},
+        {"another first failure keeps the buffer; the second call is offered all of it", 999,
+         "1 result 5\n1 length 700", true, 1024, {0, 1024}},
+        {"a length left beyond the buffer is not what the second call is told", 999, "1 result 5\n1 length 5000",
+         true, 1024, {0, 1024}},
+        {"... and a list that then does not fit is grown for", 1500, "1 result 5\n1 length 5000", true, 1876,
+         {0, 1024, 1876}},
         {"a need of 0xFFFFFFFF is refused before any second call; the buffer stays", 999,
          "1 result 138\n1 length 4294967295", false, 1024, {0}},
         {"a need of 0xCCCCCCCD (1.25 times wraps to 0 in 32 bits) is refused", 999,
          "1 result 138\n1 length 3435973837", false, 1024, {0}},
-        {"growth up to the limit is made", 999, "1 result 138\n1 length 26843546", true, 33554432, {0, 26843546}},
+        {"growth up to the limit is made", 999, "1 result 138\n1 length 26843546", true, 33554432, {0, 33554432}},
         {"growth beyond the limit is refused", 999, "1 result 138\n1 length 26843547", false, 1024, {0}},
-        {"a failing second call fails the fetch", 999, "2 result 7", false, 1250, {0, 1000}},
-        {"a throwing first call counts as a failure; the second decides", 999, "1 throw", false, 1024, {0, 0}},
-        {"a throwing second call fails the fetch", 999, "2 throw", false, 1250, {0, 1000}},
-        {"every call throwing", 999, "every throw", false, 1024, {0, 0}},
-        {"a list that grew between the calls is not fetched", 999, "2 grow 10", false, 1250, {0, 1000}},
+        {"a failing second call fails the fetch", 999, "2 result 7", false, 1250, {0, 1250}},
+        {"a throwing first call counts as a failure; the second decides", 999, "1 throw", true, 1024, {0, 1024}},
+        {"a throwing second call fails the fetch", 999, "2 throw", false, 1250, {0, 1250}},
+        {"every call throwing", 999, "every throw", false, 1024, {0, 1024}},
+        {"a list that gained a little between the calls fills the grown buffer", 999, "2 grow 10", true, 1250,
+         {0, 1250}, 10},
+        {"a list that gained more between the calls is grown for and asked again", 999, "2 grow 1000", true, 2500,
+         {0, 1250, 2500}},
+        {"... again and again, while it keeps growing between calls", 999,
+         "2 grow 1000\n3 grow 3000\n4 grow 9000\n5 grow 9000", true, 12500, {0, 1250, 2500, 5000, 12500}, 9000},
+        {"a list that outgrows every buffer fails after a bounded number of calls", 999,
+         "2 grow 1000\n3 grow 3000\n4 grow 9000\n5 grow 27000\n6 grow 81000", false, 12500,
+         {0, 1250, 2500, 5000, 12500}},
+        {"growth between the calls beyond the limit is refused; the buffer stays", 999,
+         "2 result 138\n2 length 26843547", false, 1250, {0, 1250}},
         {"a success reporting more than the buffer holds is a failure", 999, "2 length 1251", false, 1250,
-         {0, 1000}},
-        {"a success reporting the whole buffer is one", 999, "2 length 1250", true, 1250, {0, 1000}},
-        {"a library that has no list", kNoList, "", false, 1024, {0, 0}},
+         {0, 1250}},
+        {"a success reporting the whole buffer is one", 999, "2 length 1250", true, 1250, {0, 1250}},
+        {"a library that has no list", kNoList, "", false, 1024, {0, 1024}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +91,7 @@ TEST(OKMLibraryTest, FetchesInTwoCallsAndGrowsSafely)
         EXPECT_EQ(LengthsSeen(standIn), c.lengthsSeen);
         EXPECT_LE(std::wcslen(library.Text()), library.Capacity());
         if (c.fetched) {
-            EXPECT_EQ(library.Text(), UTF8ToWide(ListOfUnits(c.listUnits)));
+            EXPECT_EQ(library.Text(), UTF8ToWide(ListOfUnits(c.listUnits) + std::string(c.blanks, ' ')));
         }
     }
 }
@@ -126,7 +137,7 @@ TEST(OKMLibraryTest, RefusedGrowthKeepsAWorkingBuffer)
     EXPECT_EQ(library.Text(), std::wstring());
     EXPECT_TRUE(library.GetInstalledProductsList(false));
     EXPECT_EQ(library.Text(), UTF8ToWide(ListOfUnits(999)));
-    EXPECT_EQ(LengthsSeen(standIn), (std::vector<uint32_t>{0, 1000, 0, 0, 1000}));
+    EXPECT_EQ(LengthsSeen(standIn), (std::vector<uint32_t>{0, 1250, 0, 0, 1250}));
 }
 
 // Every Ex operation fetches the list: one that kept its length is fetched
@@ -146,7 +157,7 @@ TEST(OKMLibraryTest, ListOfTheSameLengthKeepsItsBuffer)
     ASSERT_TRUE(library.GetInstalledProductsList(false));
     EXPECT_EQ(library.Capacity(), 2500u);
     EXPECT_EQ(library.Text(), UTF8ToWide(ListOfUnits(1999)));
-    EXPECT_EQ(LengthsSeen(standIn), (std::vector<uint32_t>{0, 1000, 0, 1000, 0, 2000}));
+    EXPECT_EQ(LengthsSeen(standIn), (std::vector<uint32_t>{0, 1250, 0, 1250, 0, 2500}));
 }
 
 TEST(OKMLibraryTest, SnapshotComparesTextAndReportedLength)

@@ -7,13 +7,11 @@
 #include <string>
 
 #include "controller/ProcessFinder.h"
-#include "controller/WMIQueryProxy.h"
 #include "support/Benchmark.h"
 #include "support/ProbeProcess.h"
 #include "support/UTF8Text.h"
 
 using sorvic::tarnel::impl::ProcessFinder;
-using sorvic::tarnel::impl::WMIQueryProxy;
 using tnfoundation::testing::NanosecondsPerCall;
 using tnfoundation::testing::ProbeProcess;
 using tnfoundation::testing::WideToUTF8;
@@ -45,12 +43,9 @@ TEST(DISABLED_ProcessFinderBenchmark, LookupsBesideTheBareWalk)
     const ProbeProcess probe;
     const std::wstring name = probe.FileName();
     const std::wstring path = probe.Path();
-    const WMIQueryProxy proxy;
     ProcessFinder finder;
-    finder.SetQueryProxy(&proxy);
     const std::string nameText = WideToUTF8(name);
     const std::string pathText = WideToUTF8(path);
-    // The first lookup lets the worker settle: not part of the figures.
     ASSERT_EQ(finder.FindProcessIdByName(nameText), probe.ReportedId());
 
     constexpr int kCalls = 300;

@@ -178,14 +178,14 @@ TEST_F(ProcessFinderTest, LookupsCloseEverySnapshotAndProcessHandle)
     EXPECT_EQ(ProcessHandleCount(), handles);
 }
 
-// The lookups never ask WMI: one made while the worker still connects finds
-// the process, and lets the worker settle first.
+// The lookups never ask WMI: made while a worker beside them still connects,
+// and once it has, they find the process.
 TEST_F(ProcessFinderTest, FirstLookupAfterWorkerStartFindsProcess)
 {
     const WMIQueryProxy proxy;
-    finder_.SetQueryProxy(&proxy);
     EXPECT_EQ(finder_.FindProcessIdByPath(ProbePath()), probe_->ReportedId());
-    EXPECT_TRUE(proxy.WaitUntilSettled(0));
-    EXPECT_TRUE(proxy.IsReady());
     EXPECT_EQ(finder_.FindProcessIdByName(ProbeName()), probe_->ReportedId());
+    ASSERT_TRUE(proxy.WaitUntilSettled(10000));
+    EXPECT_TRUE(proxy.IsReady());
+    EXPECT_EQ(finder_.FindProcessIdByPath(ProbePath()), probe_->ReportedId());
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -138,7 +139,9 @@ TEST_F(WMIQueryProxyRequests, AnswerWithTheIdOfTheProcessFound)
     }
 }
 
-TEST_F(WMIQueryProxyRequests, QueriesWithoutAnIdLeaveTheLastOne)
+// Each request starts from no answer: what the one before found is no
+// answer to it.
+TEST_F(WMIQueryProxyRequests, QueriesWithoutAnIdAnswerNone)
 {
     const struct {
         const char* what;
@@ -153,12 +156,43 @@ TEST_F(WMIQueryProxyRequests, QueriesWithoutAnIdLeaveTheLastOne)
         {"class without the property", "SELECT * FROM Win32_OperatingSystem"},
     };
     WMIQueryProxy proxy;
-    ASSERT_TRUE(Ask(proxy, QueryFor(*plain_)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Ask(proxy, QueryFor(*plain_)));
+        ASSERT_EQ(proxy.ProcessId(), plain_->ReportedId());
         EXPECT_TRUE(Ask(proxy, c.query));
-        EXPECT_EQ(proxy.ProcessId(), plain_->ReportedId());
+        EXPECT_EQ(proxy.ProcessId(), 0u);
     }
+}
+
+// A client that posts a request without collecting the answer to the one
+// before: the worker goes on serving.
+TEST_F(WMIQueryProxyRequests, AnAnswerNotCollectedEndsNothing)
+{
+    // A bound that only a worker that stopped serving reaches.
+    constexpr ULONGLONG kBoundMilliseconds = 20000;
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        const ULONGLONG end = ::GetTickCount64() + kBoundMilliseconds;
+        while (!condition() && ::GetTickCount64() < end)
+            ::Sleep(1);
+        return condition();
+    };
+    WMIQueryProxy proxy;
+    // Each query is assigned once the worker has run the one before, which
+    // it reads before it sets the id.
+    proxy.SetQuery(QueryFor(*wide_));
+    ASSERT_TRUE(proxy.PostRequest());
+    ASSERT_TRUE(waitFor([&] { return proxy.ProcessId() == wide_->ReportedId(); }));
+    proxy.SetQuery(QueryFor(*plain_));
+    ASSERT_TRUE(proxy.PostRequest());
+    ASSERT_TRUE(waitFor([&] { return proxy.ProcessId() == plain_->ReportedId(); }));
+    // Only a request served after those two gives this id; one may meet an
+    // answer of theirs on its way, or find one of its own still pending.
+    proxy.SetQuery(QueryFor(*wide_));
+    EXPECT_TRUE(waitFor([&] {
+        return proxy.PostRequest() && proxy.WaitDone() && proxy.ProcessId() == wide_->ReportedId();
+    }));
+    EXPECT_TRUE(proxy.IsReady());
 }
 
 // Alternating, so that an answer left over from an earlier request, or a

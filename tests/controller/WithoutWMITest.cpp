@@ -31,11 +31,13 @@ TEST(WithoutWMITest, LookupsStillFindProcesses)
     const ProbeProcess probe;
     const WMIQueryProxy proxy;
     ProcessFinder finder;
-    finder.SetQueryProxy(&proxy);
-    EXPECT_EQ(finder.FindProcessIdByPath(WideToUTF8(probe.Path())), probe.ReportedId());
-    EXPECT_EQ(finder.FindProcessIdByName(WideToUTF8(probe.FileName())), probe.ReportedId());
-    EXPECT_TRUE(proxy.WaitUntilSettled(0));
-    EXPECT_FALSE(proxy.IsReady());
+    // While the worker tries to connect, and once it has given up.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(finder.FindProcessIdByPath(WideToUTF8(probe.Path())), probe.ReportedId());
+        EXPECT_EQ(finder.FindProcessIdByName(WideToUTF8(probe.FileName())), probe.ReportedId());
+        ASSERT_TRUE(proxy.WaitUntilSettled(10000));
+        EXPECT_FALSE(proxy.IsReady());
+    }
 }
 
 // The worker that could not connect has ended: a client learns that no

@@ -86,6 +86,8 @@ TEST_F(ConfigurationTest, OnceWithTheFirstValidArray)
          SetConfigEx({kInstallerKey, ""}, "0") + Finds(false, false, true),
          {scenario::SearchedFirst(second_)}},
         {"no configuration at all: bare names", Finds(false, false, true), {scenario::SearchedFirst(second_)}},
+        {"no configuration, and the library planted in the current folder: PATH's serves",
+         Step({"CurrentFolder", first}) + Finds(false, false, true), {scenario::SearchedFirst(second_)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -150,6 +150,11 @@ void Catalogue::WriteProducts(const std::string& list, const std::string& folder
     root_.WriteFile(WideFromUTF8(folder) + L"\\" + kOKMStandInListFile, list);
 }
 
+void Catalogue::WriteProductFaults(const std::string& lines, const std::string& folder) const
+{
+    root_.WriteFile(WideFromUTF8(folder) + L"\\" + kOKMStandInFaultFile, lines);
+}
+
 std::string Catalogue::DatabaseFolder() const
 {
     return WideToUTF8(root_.Child(L"database"));

@@ -75,6 +75,8 @@ public:
     static std::string DatabaseText(const std::string& applications);
     // The list that the installer library in the folder of that name serves.
     void WriteProducts(const std::string& list, const std::string& folder = "installer") const;
+    // The fault lines that the installer library in that folder obeys.
+    void WriteProductFaults(const std::string& lines, const std::string& folder = "installer") const;
     std::string DatabaseFolder() const;
     // The configuration-database library's path.
     std::string DatabaseLibrary() const;

@@ -135,9 +135,11 @@ void AddFaults(Random& random, ProductInput& input, uint32_t needed)
         const uint32_t lengths[] = {0, 1, needed - 1, needed, needed * 2, 0xFFFFFFFFu, 0x7FFFFFFFu, 40000000u};
         const uint32_t length = random.Pick(lengths);
         input.faults = "every length " + std::to_string(length) + "\n";
-        // The first call's answer asks for that length; it must hold the
-        // list and fit the library's limit on a buffer.
-        const bool fits = length >= needed && static_cast<uint64_t>(length) * 5 / 4 <= 32u * 1024 * 1024;
+        // Every answer asks for that length: the buffer of 1.25 times it,
+        // which the calls after the first are offered, must hold the list and
+        // fit the library's limit on a buffer.
+        const uint64_t buffer = static_cast<uint64_t>(length) * 5 / 4;
+        const bool fits = buffer >= needed && buffer <= 32u * 1024 * 1024;
         input.fetch = fits ? ProductInput::Fetch::Succeeds : ProductInput::Fetch::Fails;
         break;
     }
@@ -145,8 +147,9 @@ void AddFaults(Random& random, ProductInput& input, uint32_t needed)
         input.faults = "every no-nul\n";
         break;
     case 2:
+        // The calls after it are offered the whole buffer, grown when it is
+        // too small.
         input.faults = "1 result " + random.Pick(std::vector<std::string>{"0", "5", "-1", "138"}) + "\n";
-        input.fetch = ProductInput::Fetch::Fails;
         break;
     case 3:
         input.faults = "2 result 5\n";
@@ -157,15 +160,18 @@ void AddFaults(Random& random, ProductInput& input, uint32_t needed)
         input.fetch = ProductInput::Fetch::Empty;
         break;
     case 5:
+        // Only a throwing first call leaves calls that decide.
         input.faults = random.Pick(std::vector<std::string>{"1 throw\n", "2 throw\n", "every throw\n"});
-        input.fetch = ProductInput::Fetch::Fails;
+        if (input.faults != "1 throw\n")
+            input.fetch = ProductInput::Fetch::Fails;
         break;
     case 6:
         input.faults = "every grow " + std::to_string(random.Below(3000)) + "\n";
         break;
     case 7:
+        // Grown between the calls: fetched into a buffer grown for it when
+        // the one offered is too small.
         input.faults = "2 grow " + std::to_string(1 + random.Below(3000)) + "\n";
-        input.fetch = ProductInput::Fetch::Fails;
         break;
     case 8:
         input.faults = "1 length " + std::to_string(needed + random.Below(1000000)) + "\n";

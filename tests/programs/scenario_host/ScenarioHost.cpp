@@ -483,6 +483,15 @@ std::string WriteHeld(Host& host, const Arguments& arguments)
     return std::string();
 }
 
+// CurrentFolder <path>: makes a folder the process's current one, as a host
+// does that opens a document there.
+std::string CurrentFolder(Host&, const Arguments& arguments)
+{
+    if (!::SetCurrentDirectoryW(Path(arguments, 0).c_str()))
+        throw std::runtime_error(SystemError("SetCurrentDirectoryW"));
+    return std::string();
+}
+
 // AwaitEvent <name>: waits (boundedly) for a named event to be set.
 // SignalEvent <name>: sets one.
 std::string AwaitEvent(Host&, const Arguments& arguments)
@@ -678,6 +687,7 @@ const std::map<std::string, Operation>& Operations()
         {"Copy", Copy},
         {"Move", Move},
         {"Delete", Delete},
+        {"CurrentFolder", CurrentFolder},
         {"Hold", Hold},
         {"WriteHeld", WriteHeld},
         {"AwaitEvent", AwaitEvent},
