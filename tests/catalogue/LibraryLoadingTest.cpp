@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <cwctype>
 #include <functional>
@@ -68,29 +67,6 @@ struct LoadCase
     Loaded withoutSearchFolder;
     Loaded withSearchFolder;  // a loadable copy on the search order
 };
-
-// Wine keeps the image of a library whose imports failed mapped, with no
-// module left to free, and its file could then not be removed: unmaps the
-// images below the folder that no loaded module holds.
-void UnmapOrphanImagesBelow(const TemporaryFolder& folder)
-{
-    const std::wstring leaf = folder.Path().substr(folder.Path().rfind(L'\\') + 1);
-    MEMORY_BASIC_INFORMATION region;
-    for (const char* address = nullptr; ::VirtualQuery(address, &region, sizeof region) == sizeof region;
-         address = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-        if (region.Type != MEM_IMAGE || region.BaseAddress != region.AllocationBase)
-            continue;
-        HMODULE module = nullptr;
-        if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 static_cast<const wchar_t*>(region.AllocationBase), &module))
-            continue;
-        wchar_t name[MAX_PATH * 4];
-        const DWORD length = ::GetMappedFileNameW(::GetCurrentProcess(), region.AllocationBase, name, MAX_PATH * 4);
-        if (std::wstring(name, length).find(leaf) != std::wstring::npos) {
-            EXPECT_TRUE(::UnmapViewOfFile(region.AllocationBase)) << ::GetLastError();
-        }
-    }
-}
 
 std::wstring WithStandIn(const TemporaryFolder& root, const std::wstring& name)
 {
@@ -173,7 +149,6 @@ TEST(LibraryLoadingTest, ConfiguredFolderFirstThenTheSearchOrder)
                                               : expected == Loaded::SearchOrder ? searched + L"\\sorvic_vesk.dll"
                                                                                 : L"";
             EXPECT_EQ(Lower(ModuleFileName(module.Get())), Lower(expectedPath));
-            UnmapOrphanImagesBelow(root);
         }
     }
 }
