@@ -7,6 +7,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "catalogue/TextConversions.h"
 #include "catalogue/XmlNesting.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "catalogue/LibraryLoading.h"
+#include "catalogue/TextConversions.h"
 #include "foundation/win32/ProcessInformationHolder.h"
 
 namespace {

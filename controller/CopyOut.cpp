@@ -10,9 +10,11 @@ namespace impl {
 
 namespace {
 
+CopyOutHeap gCopyOutHeap = {std::malloc, std::free};
+
 void* AllocateOrThrow(size_t size)
 {
-    void* memory = std::malloc(size);
+    void* memory = gCopyOutHeap.allocate(size);
     if (!memory)
         throw std::bad_alloc();
     return memory;
@@ -87,7 +89,7 @@ bool CopyOutList(const std::vector<std::string>& texts, char*** outList, size_t*
 
 void ReleaseCopiedPath(char* path)
 {
-    std::free(path);
+    gCopyOutHeap.release(path);
 }
 
 void ReleaseCopiedList(char** list, size_t count)
@@ -95,8 +97,15 @@ void ReleaseCopiedList(char** list, size_t count)
     if (!list)
         return;
     for (size_t i = 0; i < count; ++i)
-        std::free(list[i]);
-    std::free(list);
+        gCopyOutHeap.release(list[i]);
+    gCopyOutHeap.release(list);
+}
+
+CopyOutHeap ReplaceCopyOutHeap(CopyOutHeap heap)
+{
+    const CopyOutHeap replaced = gCopyOutHeap;
+    gCopyOutHeap = heap;
+    return replaced;
 }
 
 }  // namespace impl

@@ -31,6 +31,17 @@ bool CopyOutList(const std::vector<std::string>& texts, char*** outList, size_t*
 void ReleaseCopiedPath(char* path);
 void ReleaseCopiedList(char** list, size_t count);
 
+// Where the copies' memory comes from and goes back to: malloc and free.
+// allocate answers NULL when it has nothing to give. Tests put another pair
+// in place, to fail an allocation or to see what stays allocated; it may be
+// changed only while no copy is made or released.
+struct CopyOutHeap {
+    void* (*allocate)(size_t size);
+    void (*release)(void* memory);
+};
+// Puts heap in place; the heap it replaced.
+CopyOutHeap ReplaceCopyOutHeap(CopyOutHeap heap);
+
 }  // namespace impl
 }  // namespace tarnel
 }  // namespace sorvic

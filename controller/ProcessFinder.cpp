@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "catalogue/LibraryLoading.h"
-#include "controller/KernelHandle.h"
+#include "catalogue/TextConversions.h"
+#include "foundation/win32/KernelHandleHolder.h"
 
 namespace sorvic {
 namespace tarnel {
@@ -14,12 +14,14 @@ namespace impl {
 
 namespace {
 
+using tnfoundation::win32::KernelHandleHolder;
+
 // The id of the first process of a fresh snapshot for which match is true;
 // 0 when none is, or when there is no snapshot.
 template <class Match>
 uint32_t FirstProcess(Match match)
 {
-    const KernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    const KernelHandleHolder snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
         return 0;
     PROCESSENTRY32W entry;
@@ -65,7 +67,7 @@ bool ProcessFinder::GetProcessImagePath(wchar_t* buffer, uint32_t capacity, uint
 {
     // Limited information is all the query needs, and the one right that the
     // system grants for elevated, protected and other users' processes.
-    const KernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    const KernelHandleHolder process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process)
         return false;
     DWORD size = capacity;

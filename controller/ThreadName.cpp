@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/LibraryLoading.h"
+#include "catalogue/TextConversions.h"
 
 namespace sorvic {
 namespace tarnel {

@@ -4,14 +4,15 @@
 #include <process.h>
 #include <wbemcli.h>
 
-#include <cerrno>
-#include <memory>
 #include <new>
-#include <system_error>
-#include <type_traits>
 
-#include "catalogue/LibraryLoading.h"
+#include "catalogue/TextConversions.h"
 #include "controller/ThreadName.h"
+#include "foundation/system/PosixDomain.h"
+#include "foundation/win32/Events.h"
+#include "foundation/win32/ModuleHolder.h"
+#include "foundation/win32/Modules.h"
+#include "foundation/win32/Semaphores.h"
 
 namespace sorvic {
 namespace tarnel {
@@ -19,40 +20,27 @@ namespace impl {
 
 namespace {
 
+using tnfoundation::win32::ModuleHolder;
+
 const char kThreadName[] = "TarnelCtrlProxy";
 
 HANDLE CreateManualResetEvent()
 {
-    const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!event)
-        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateEventW");
-    return event;
+    return tnfoundation::win32::CreateEvent(TRUE, FALSE, nullptr, nullptr);
 }
 
 // Counts one wake-up at most: a request, or the stop.
 HANDLE CreateOneShotSemaphore()
 {
-    const HANDLE semaphore = ::CreateSemaphoreW(nullptr, 0, 1, nullptr);
-    if (!semaphore)
-        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateSemaphoreW");
-    return semaphore;
+    return tnfoundation::win32::CreateSemaphore(0, 1, nullptr, nullptr);
 }
-
-struct ModuleRelease {
-    void operator()(HMODULE module) const noexcept { ::FreeLibrary(module); }
-};
-// One reference to a loaded module, given back when the holder goes.
-using ModuleReference = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleRelease>;
 
 // A new reference to the module that holds this code: the library, or the
 // program it is linked into.
-ModuleReference ReferenceOwnModule()
+ModuleHolder ReferenceOwnModule()
 {
-    HMODULE module = nullptr;
-    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<const wchar_t*>(kThreadName),
-                              &module))
-        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "GetModuleHandleExW");
-    return ModuleReference(module);
+    return ModuleHolder(tnfoundation::win32::GetModuleHandleEx(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                                               reinterpret_cast<const wchar_t*>(kThreadName)));
 }
 
 // The calling thread's membership of COM's multithreaded apartment.
@@ -190,12 +178,12 @@ bool WMIQueryProxy::IsStopRequested() const noexcept
 
 HANDLE WMIQueryProxy::Start()
 {
-    ModuleReference module = ReferenceOwnModule();
-    module_ = module.get();
+    ModuleHolder module = ReferenceOwnModule();
+    module_ = module.Get();
     const uintptr_t thread = ::_beginthreadex(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!thread)
-        throw std::system_error(errno, std::generic_category(), "_beginthreadex");
-    module.release();  // the thread gives it back as it ends
+        tnfoundation::system::ThrowPosixCallError("_beginthreadex");
+    module.Release();  // the thread gives it back as it ends
     return reinterpret_cast<HANDLE>(thread);
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "controller/KernelHandle.h"
+#include "foundation/win32/KernelHandleHolder.h"
 
 struct IWbemServices;
 
@@ -30,8 +30,8 @@ namespace impl {
 // assigned only while none is.
 class WMIQueryProxy {
 public:
-    // Throws std::system_error when the thread or its semaphores and event
-    // cannot be made.
+    // Throws the foundation's system error (Win32 domain, or Posix for the
+    // thread) when the thread or its semaphores and event cannot be made.
     WMIQueryProxy();
     // Stops the thread and waits for it without a time-out (a connection or
     // a query under way is finished first).
@@ -85,16 +85,16 @@ private:
     Microsoft::WRL::ComPtr<IWbemServices> services_;
     std::atomic<bool> ready_;
     std::atomic<bool> stopRequested_;
-    KernelHandle requestSemaphore_;
-    KernelHandle doneSemaphore_;
-    KernelHandle settled_;
+    tnfoundation::win32::KernelHandleHolder requestSemaphore_;
+    tnfoundation::win32::KernelHandleHolder doneSemaphore_;
+    tnfoundation::win32::KernelHandleHolder settled_;
     // The thread's reference to this code's module, which the thread gives
     // back as it ends.
     HMODULE module_;
     std::string query_;
     // Written by the thread, read by the client, also while a request runs.
     std::atomic<uint32_t> processId_;
-    KernelHandle thread_;
+    tnfoundation::win32::KernelHandleHolder thread_;
 };
 
 }  // namespace impl

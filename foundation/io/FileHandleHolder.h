@@ -10,7 +10,8 @@ namespace io {
 struct FileHandleTraits {
     using Handle = HANDLE;
     static Handle None() { return INVALID_HANDLE_VALUE; }
-    static void Release(Handle handle) noexcept { ::CloseHandle(handle); }
+    static bool IsNone(Handle handle) { return handle == INVALID_HANDLE_VALUE; }
+    static void Free(Handle handle) noexcept { ::CloseHandle(handle); }
     static void Close(Handle handle);
 };
 

@@ -6,6 +6,7 @@
 #include "foundation/io/ITNChannel.h"
 #include "foundation/system/Win32Domain.h"
 #include "foundation/win32/FileMapping.h"
+#include "foundation/win32/KernelHandleHolder.h"
 
 namespace tnfoundation {
 namespace io {
@@ -30,21 +31,6 @@ MappingAccess AccessFor(uint32_t mode)
     }
 }
 
-// Closes the mapping handle when the view has been made or has failed: the
-// view stays valid without it.
-class MappingHandle {
-public:
-    explicit MappingHandle(HANDLE handle) : handle_(handle) {}
-    ~MappingHandle() { ::CloseHandle(handle_); }
-    MappingHandle(const MappingHandle&) = delete;
-    MappingHandle& operator=(const MappingHandle&) = delete;
-
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 } // namespace
 
 Win32MappedMemory* Win32MappedMemory::Map(ITNChannel* channel, uint32_t mode, int64_t, int32_t size)
@@ -60,8 +46,10 @@ Win32MappedMemory* Win32MappedMemory::Map(ITNChannel* channel, uint32_t mode, in
         system::ThrowWin32CallError("CreateFileMapping", ERROR_INVALID_HANDLE);
     const MappingAccess access = AccessFor(mode);
     Ref<Win32MappedMemory> memory(new Win32MappedMemory(mode));
-    const MappingHandle mapping(win32::CreateFileMapping(file, nullptr, access.protection, 0,
-                                                         static_cast<DWORD>(size), nullptr));
+    // Closed once the view has been made or has failed: the view stays valid
+    // without it.
+    const win32::KernelHandleHolder mapping(
+        win32::CreateFileMapping(file, nullptr, access.protection, 0, static_cast<DWORD>(size), nullptr));
     memory->view_ = static_cast<uint8_t*>(win32::MapViewOfFile(mapping.Get(), access.viewAccess, 0, 0,
                                                                static_cast<SIZE_T>(static_cast<int64_t>(size))));
     memory->length_ = static_cast<uint64_t>(size);

@@ -1,5 +1,7 @@
 #pragma once
 
+// CreateEvent and OpenEvent are macros for their UTF-16 forms: every file
+// that sees these wrappers must see <windows.h> the same way.
 #include <windows.h>
 
 namespace tnfoundation {

@@ -1,5 +1,7 @@
 #pragma once
 
+// CreateFileMapping is a macro for its UTF-16 form: every file that sees
+// these wrappers must see <windows.h> the same way.
 #include <windows.h>
 
 namespace tnfoundation {

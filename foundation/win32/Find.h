@@ -1,5 +1,7 @@
 #pragma once
 
+// FindFirstFile and FindNextFile are macros for their UTF-16 forms: every
+// file that sees these wrappers must see <windows.h> the same way.
 #include <windows.h>
 
 namespace tnfoundation {

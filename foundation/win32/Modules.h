@@ -1,5 +1,8 @@
 #pragma once
 
+// The module calls' names are macros for their UTF-16 forms (LoadLibraryEx
+// -> LoadLibraryExW): every file that sees these wrappers must see
+// <windows.h> the same way.
 #include <windows.h>
 
 namespace tnfoundation {

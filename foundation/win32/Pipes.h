@@ -1,5 +1,8 @@
 #pragma once
 
+// CreateNamedPipe, WaitNamedPipe and CreateMailslot are macros for their
+// UTF-16 forms: every file that sees these wrappers must see <windows.h> the
+// same way.
 #include <windows.h>
 
 namespace tnfoundation {

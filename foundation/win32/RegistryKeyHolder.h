@@ -7,15 +7,9 @@
 namespace tnfoundation {
 namespace win32 {
 
-struct RegistryKeyTraits {
-    using Handle = HKEY;
-    static Handle None() { return nullptr; }
-    static void Release(Handle key) noexcept { ::RegCloseKey(key); }
-};
-
 // Closes one opened registry key when its scope ends, also when an exception
 // leaves it. Null holds nothing.
-using RegistryKeyHolder = ScopedHandle<RegistryKeyTraits>;
+using RegistryKeyHolder = ScopedHandle<NullHandleTraits<HKEY, ::RegCloseKey>>;
 
 } // namespace win32
 } // namespace tnfoundation

@@ -7,10 +7,7 @@
 namespace tnfoundation {
 namespace win32 {
 
-struct ServiceHandleTraits {
-    using Handle = SC_HANDLE;
-    static Handle None() { return nullptr; }
-    static void Release(Handle handle) noexcept { ::CloseServiceHandle(handle); }
+struct ServiceHandleTraits : NullHandleTraits<SC_HANDLE, ::CloseServiceHandle> {
     static void Close(Handle handle);
 };
 

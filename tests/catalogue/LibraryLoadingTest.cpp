@@ -22,6 +22,7 @@ using tnfoundation::testing::ChildProcess;
 using tnfoundation::testing::CopyStandIn;
 using tnfoundation::testing::DllDirectory;
 using tnfoundation::testing::TemporaryFolder;
+using tnfoundation::testing::WideFromUTF8;
 using tnfoundation::testing::WideToUTF8;
 
 // Makes a folder the current one for a scope.
@@ -84,7 +85,7 @@ std::wstring LoadedInOwnProcess(const TemporaryFolder& root, const std::string& 
     const std::wstring output = root.Child(L"loaded.txt");
     {
         const ChildProcess probe(BesideTestProgram(L"programs\\load_probe.exe"),
-                                 L"\"" + UTF8ToWide(folder) + L"\" sorvic_vesk.dll" +
+                                 L"\"" + WideFromUTF8(folder) + L"\" sorvic_vesk.dll" +
                                      (searched.empty() ? L"" : L" \"" + searched + L"\""),
                                  output);
         EXPECT_TRUE(probe.WaitForExit(60000));
@@ -252,4 +253,46 @@ TEST(LibraryLoadingTest, BareNamesNeverComeFromTheCurrentFolder)
         EXPECT_EQ(Lower(ModuleFileName(module.Get())),
                   Lower(c.good == Good::Nowhere ? L"" : good + L"\\sorvic_vesk.dll"));
     }
+}
+
+TEST(LibraryLoadingTest, NullModuleAsksNothing)
+{
+    EXPECT_EQ(GetProcAddressByName(nullptr, "GetProcAddress"), nullptr);
+    EXPECT_EQ(TryLoadLibraryFromDir("", "kernel32.dll"), nullptr);
+}
+
+// The library goes as its holder ends, unless the holder handed it over.
+TEST(LoadedModuleTest, UnloadsItsLibraryUnlessHandedOver)
+{
+    EXPECT_FALSE(LoadedModule(nullptr));
+    TemporaryFolder root;
+    const std::wstring path = WithStandIn(root, L"lib") + L"\\sorvic_vesk.dll";
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "held to the end");
+        const HMODULE module = ::LoadLibraryW(path.c_str());
+        ASSERT_NE(module, nullptr) << ::GetLastError();
+        HMODULE handed = nullptr;
+        {
+            LoadedModule holder(module);
+            EXPECT_TRUE(holder);
+            if (handedOver) {
+                handed = holder.Release();
+                EXPECT_FALSE(holder);
+            }
+        }
+        EXPECT_EQ(::GetModuleHandleW(path.c_str()), handed);
+        if (handed)
+            ::FreeLibrary(handed);
+    }
+}
+
+TEST(GuardedLibraryCallTest, ResultNotMadeOrThrew)
+{
+    using Entry = int(int);
+    Entry* missing = nullptr;
+    Entry* answers = [](int value) { return value * 2; };
+    Entry* throws = [](int) -> int { throw 7; };
+    EXPECT_EQ(GuardedLibraryCall(missing, 1), kLibraryCallNotMade);
+    EXPECT_EQ(GuardedLibraryCall(answers, 21), 42);
+    EXPECT_EQ(GuardedLibraryCall(throws, 1), kLibraryCallThrew);
 }

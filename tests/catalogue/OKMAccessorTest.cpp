@@ -12,6 +12,7 @@
 #include "OKMStandInFolder.h"
 #include "catalogue/OKMAccessor.h"
 #include "catalogue/OKMEntryPoints.h"
+#include "catalogue/TextConversions.h"
 #include "support/Benchmark.h"
 #include "support/CatalogueTexts.h"
 

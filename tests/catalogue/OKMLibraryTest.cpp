@@ -10,6 +10,7 @@
 
 #include "OKMStandInFolder.h"
 #include "catalogue/OKMLibrary.h"
+#include "catalogue/TextConversions.h"
 #include "support/StandIns.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "OKMStandInFolder.h"
 
-#include "catalogue/LibraryLoading.h"
+#include "catalogue/TextConversions.h"
 
 OKMStandInFolder::OKMStandInFolder(const std::wstring& nameSuffix, const std::wstring& standIn)
     : OKMStandInFolderBase(nameSuffix)

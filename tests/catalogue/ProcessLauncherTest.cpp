@@ -10,6 +10,7 @@
 #include "support/Benchmark.h"
 #include "support/HandleCount.h"
 #include "support/LaunchRecord.h"
+#include "support/PlatformRefusal.h"
 #include "support/TestPaths.h"
 #include "support/TemporaryFolder.h"
 #include "support/UTF8Text.h"
@@ -66,11 +67,14 @@ protected:
         return path;
     }
 
-    // Launches and reads how the probe was started.
-    LaunchRecord Launch(const std::wstring& path, const std::string& arguments, bool minimized)
+    // Launches and reads how the probe was started. Wine refuses a start now
+    // and then on a busy machine (see StartDespitePlatformRefusals): such a
+    // launch is repeated, while any other failure fails the test.
+    LaunchRecord Launch(const std::wstring& path, const std::string& arguments, bool minimized, bool isUWP = false)
     {
         LaunchRecord record;
-        if (LaunchProcess(WideToUTF8(path), arguments, minimized, false))
+        if (tnfoundation::testing::StartDespitePlatformRefusals(
+                "LaunchProcess", [&] { return LaunchProcess(WideToUTF8(path), arguments, minimized, isUWP); }))
             record_.Await(&record);
         else
             ADD_FAILURE() << "not launched (" << ::GetLastError() << "): " << WideToUTF8(path);
@@ -187,9 +191,7 @@ TEST_F(ProcessLauncherTest, WhatDoesNotStartGivesFalse)
         EXPECT_FALSE(LaunchProcess(path, "-x", false, false)) << path;
     // A UWP flag changes nothing.
     EXPECT_EQ(PlaceProbe(L"app"), probe);
-    EXPECT_TRUE(LaunchProcess(WideToUTF8(probe), "", false, true));
-    LaunchRecord record;
-    record_.Await(&record);
+    EXPECT_EQ(Launch(probe, "", false, true).commandLine, L"\"" + probe + L"\"");
 }
 
 TEST_F(ProcessLauncherTest, LaunchesKeepNoHandles)

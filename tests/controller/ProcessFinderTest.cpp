@@ -151,6 +151,20 @@ TEST_F(ProcessFinderTest, ImagePathThatDoesNotFitIsNotRead)
     EXPECT_FALSE(ProcessFinder::GetProcessImagePath(&image[0], static_cast<uint32_t>(image.size()), 0));
 }
 
+// The image path is read into MAX_PATH units: up to the longest path that
+// fits with its NUL, a process is found by path. (A longer one, found by name
+// only, cannot be tested here: Wine starts no program from such a path.)
+TEST_F(ProcessFinderTest, ByPathUpToTheLongestPathThatFitsTheImageBuffer)
+{
+    for (const size_t length : {MAX_PATH - 2, MAX_PATH - 1}) {
+        SCOPED_TRACE(std::to_string(length) + " units");
+        const ProbeProcess probe(ProbeProcess::Access::Default, std::wstring(), length);
+        ASSERT_EQ(probe.Path().size(), length);
+        EXPECT_EQ(finder_.FindProcessIdByPath(WideToUTF8(probe.Path())), probe.ReportedId());
+        EXPECT_EQ(finder_.FindProcessIdByName(WideToUTF8(probe.FileName())), probe.ReportedId());
+    }
+}
+
 TEST_F(ProcessFinderTest, ProcessIsGoneOnceItHasExited)
 {
     ProbeProcess leaving;

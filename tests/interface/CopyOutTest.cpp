@@ -82,6 +82,37 @@ TEST_F(CopyOutTest, ResultsOutliveTheInstanceAndGoBackThroughAnotherOnAnyThread)
     scenario::ExpectEveryAnswer(Run(steps));
 }
 
+// Lists taken and given back over and over leave the host's heap as it was,
+// but for what the first rounds set up once (some 4 KiB). A release that kept
+// the texts would leave about 1 KiB behind per round here: near 1 MiB over
+// the rounds, some sixty times the margin.
+TEST(CopyOutReleaseTest, ListsTakenAndReleasedOverAndOverLeaveTheHeapAsItWas)
+{
+    const Catalogue catalogue;
+    std::string applications;
+    std::vector<std::string> products;
+    std::vector<std::string> specifiers;
+    std::vector<std::string> productSpecifiers;
+    for (int i = 0; i < 32; ++i) {
+        const std::string number = std::to_string(i);
+        specifiers.push_back("releasedlistapplication" + number + "-1.0");
+        applications += VeskApp("{app" + number + "}", "app" + number, specifiers.back(), "C:\\Apps\\app.exe");
+        products.push_back(Product("RELEASEDLISTPRODUCT" + number, "1.0", "C:\\Apps\\product.exe"));
+        productSpecifiers.push_back("RELEASEDLISTPRODUCT" + number + "-1.0-en_US");
+    }
+    catalogue.WriteDatabase(applications);
+    catalogue.WriteProducts(ProductsList(products));
+    const std::string rounds = "1000";
+    const std::string margin = "16384";
+    const std::string script = catalogue.Configure() + Step({"GetInstance", kArrow, "0 new"}) +
+                               Step({"GetTargetSpecifiers", kArrow, ListAnswer(specifiers)}) +
+                               Step({"GetTargetSpecifiersEx", kArrow, ListAnswer(productSpecifiers)}) +
+                               Step({"HeapSteady", rounds, margin, "GetTargetSpecifiers", kArrow, "steady"}) +
+                               Step({"HeapSteady", rounds, margin, "GetTargetSpecifiersEx", kArrow, "steady"}) +
+                               Step({"ReleaseInstance"});
+    scenario::ExpectEveryAnswer(catalogue.Run(script));
+}
+
 TEST(CopyOutWithoutRecordsTest, NothingKnownGivesNoList)
 {
     const Catalogue catalogue;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 #include "support/ChildProcess.h"
 #include "support/EnvironmentVariable.h"
@@ -101,6 +103,14 @@ std::string ListText(const std::vector<std::string>& texts)
 void ExpectEveryAnswer(const Outcome& outcome)
 {
     EXPECT_EQ(outcome.exitCode, 0u) << outcome.output;
+    if (outcome.exitCode != 0)
+        return;
+    // What the host noted on its way (a start it repeated) goes to the log.
+    std::istringstream lines(outcome.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("note: ", 0) == 0)
+            std::printf("scenario host %s\n", line.c_str());
+    }
 }
 
 Catalogue::Catalogue()

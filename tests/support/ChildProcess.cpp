@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "foundation/io/FileHandleHolder.h"
+#include "support/PlatformRefusal.h"
+#include "support/UTF8Text.h"
 
 namespace tnfoundation {
 namespace testing {
@@ -36,8 +38,10 @@ void ChildProcess::Start(const std::wstring& program, const std::wstring& argume
         startup.hStdError = output;
     }
     PROCESS_INFORMATION started = {};
-    if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr,
-                          &startup, &started))
+    if (!StartDespitePlatformRefusals(WideToUTF8(program).c_str(), [&] {
+            return ::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output != nullptr, 0, nullptr,
+                                    nullptr, &startup, &started) != FALSE;
+        }))
         throw std::runtime_error("CreateProcessW failed with " + std::to_string(::GetLastError()));
     ::CloseHandle(started.hThread);
     process_ = started.hProcess;

@@ -8,7 +8,8 @@ namespace tnfoundation {
 namespace testing {
 
 // A program started by a test; terminated, if it still runs, and waited for
-// when the holder goes. Throws std::runtime_error when it does not start.
+// when the holder goes. Throws std::runtime_error when it does not start (a
+// start that the platform refused is made again: StartDespitePlatformRefusals).
 class ChildProcess {
 public:
     // The command line is the quoted program path, a space and arguments.

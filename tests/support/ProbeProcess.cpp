@@ -29,13 +29,21 @@ std::wstring NewProbeName()
 
 } // namespace
 
-ProbeCopy::ProbeCopy(Access access, const std::wstring& nameSuffix) : access_(access)
+ProbeCopy::ProbeCopy(Access access, const std::wstring& nameSuffix, size_t pathLength) : access_(access)
 {
-    const std::wstring name = NewProbeName() + nameSuffix;
+    const std::wstring id = NewProbeName();
+    std::wstring name = id;
+    const size_t unpadded = folder_.Child(name + nameSuffix + L".exe").size();
+    if (pathLength != 0) {
+        if (pathLength < unpadded)
+            throw std::runtime_error("a probe's path cannot be " + std::to_string(pathLength) + " units short");
+        name.append(pathLength - unpadded, L'x');
+    }
+    name += nameSuffix;
     path_ = folder_.Child(name + L".exe");
     if (!::CopyFileW(BesideTestProgram(L"programs\\process_probe.exe").c_str(), path_.c_str(), TRUE))
         throw std::runtime_error("CopyFileW failed with " + std::to_string(::GetLastError()));
-    events_ = L"Local\\" + name;
+    events_ = L"Local\\" + id;
     ready_.reset(CreateNamedEvent(ReadyEvent()));
     exit_.reset(CreateNamedEvent(ExitEvent()));
 }
@@ -63,8 +71,8 @@ void ProbeCopy::TellToExit() const
     ::SetEvent(exit_.get());
 }
 
-ProbeProcess::ProbeProcess(Access access, const std::wstring& nameSuffix)
-    : copy_(access, nameSuffix), process_(new ChildProcess(copy_.Path(), copy_.Arguments())),
+ProbeProcess::ProbeProcess(Access access, const std::wstring& nameSuffix, size_t pathLength)
+    : copy_(access, nameSuffix, pathLength), process_(new ChildProcess(copy_.Path(), copy_.Arguments())),
       reportedId_(copy_.AwaitReady(*process_))
 {
 }

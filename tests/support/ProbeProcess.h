@@ -28,8 +28,10 @@ public:
     };
 
     // nameSuffix ends the file name before ".exe", so a test can give it
-    // characters outside ASCII.
-    explicit ProbeCopy(Access access = Access::Default, const std::wstring& nameSuffix = std::wstring());
+    // characters outside ASCII. A pathLength other than 0 pads the name
+    // before the suffix so that the path is that many code units long.
+    explicit ProbeCopy(Access access = Access::Default, const std::wstring& nameSuffix = std::wstring(),
+                       size_t pathLength = 0);
 
     ProbeCopy(const ProbeCopy&) = delete;
     ProbeCopy& operator=(const ProbeCopy&) = delete;
@@ -74,7 +76,8 @@ class ProbeProcess {
 public:
     using Access = ProbeCopy::Access;
 
-    explicit ProbeProcess(Access access = Access::Default, const std::wstring& nameSuffix = std::wstring());
+    explicit ProbeProcess(Access access = Access::Default, const std::wstring& nameSuffix = std::wstring(),
+                          size_t pathLength = 0);
     ~ProbeProcess();
 
     ProbeProcess(const ProbeProcess&) = delete;

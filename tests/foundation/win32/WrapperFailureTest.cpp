@@ -16,6 +16,7 @@
 #include "foundation/win32/Modules.h"
 #include "foundation/win32/Mutexes.h"
 #include "foundation/win32/Pipes.h"
+#include "foundation/win32/Semaphores.h"
 #include "foundation/win32/ThreadLocalStorage.h"
 #include "foundation/win32/VirtualMemory.h"
 #include "foundation/win32/Waits.h"
@@ -156,6 +157,8 @@ const FailureCase kFailureCases[] = {
     {"PulseEvent", [] { win32::PulseEvent(kBadHandle); }, kSysError, 6, L"PulseEvent() failed <6: "},
     {"OpenMutex", [] { win32::OpenMutex(MUTEX_ALL_ACCESS, FALSE, L"tnfoundation-no-such-mutex"); }, kNotFound, 2,
      L"OpenMutex() failed <2: "},
+    {"CreateSemaphore counting beyond its maximum", [] { win32::CreateSemaphore(2, 1, nullptr, nullptr); }, kSysError,
+     87, L"CreateSemaphore() failed <87: "},
     {"ReleaseMutex not owned",
      [] {
          const HANDLE mutex = win32::CreateMutex(FALSE, nullptr, nullptr);

@@ -7,8 +7,9 @@
 //
 // runs the steps of the script through the exported interface and prints one
 // line per answer that was not an expected one (and the figures of
-// Benchmark). Exit code 0 when every answer was expected, 1 when one was not,
-// 2 when the script cannot be read.
+// Benchmark, and a line "note: ..." for each launch it made again). Exit
+// code 0 when every answer was expected, 1 when one was not, 2 when the
+// script cannot be read.
 //
 // A script is UTF-8 text, one step a line, the fields separated by tabs:
 //
@@ -41,6 +42,9 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "support/HandleCount.h"
+#include "support/PlatformRefusal.h"
 
 using sorvic::tarnel::api5::ITarnelController;
 
@@ -191,10 +195,17 @@ Operation OfSpecifier(Result (ITarnelController::*operation)(const char*))
 }
 
 // LaunchApp, LaunchAppEx: <specifier> <shown|minimised> <argument text>.
+// A launch that the platform refused (see StartDespitePlatformRefusals) is
+// made again; any other false answer is the answer.
 Operation Launch(bool (ITarnelController::*launch)(const char*, bool, const char*))
 {
     return [launch](Host& host, const Arguments& arguments) {
-        return Bool((Controller(host).*launch)(Text(arguments, 0), Is(arguments, 1, "shown"), Text(arguments, 2)));
+        ITarnelController& controller = Controller(host);
+        const char* specifier = Text(arguments, 0);
+        const std::string what = std::string("launch of ") + (specifier ? specifier : "(null)");
+        return Bool(tnfoundation::testing::StartDespitePlatformRefusals(what.c_str(), [&] {
+            return (controller.*launch)(specifier, Is(arguments, 1, "shown"), Text(arguments, 2));
+        }));
     };
 }
 
@@ -645,6 +656,7 @@ std::string Benchmark(Host& host, const Arguments& arguments)
 
 // Run steps of the table below.
 std::string Cycles(Host& host, const Arguments& arguments);
+std::string HeapSteady(Host& host, const Arguments& arguments);
 std::string Stress(Host& host, const Arguments& arguments);
 
 const std::map<std::string, Operation>& Operations()
@@ -684,6 +696,7 @@ const std::map<std::string, Operation>& Operations()
         // The world around the calls.
         {"Checkpoint", Checkpoint},
         {"Cycles", Cycles},
+        {"HeapSteady", HeapSteady},
         {"Copy", Copy},
         {"Move", Move},
         {"Delete", Delete},
@@ -700,6 +713,14 @@ const std::map<std::string, Operation>& Operations()
         {"Benchmark", Benchmark},
     };
     return operations;
+}
+
+const Operation& Named(const std::string& name)
+{
+    const auto found = Operations().find(name);
+    if (found == Operations().end())
+        throw std::runtime_error("no such operation");
+    return found->second;
 }
 
 // The text with every "${name}" replaced by the stored value.
@@ -734,13 +755,11 @@ bool RunStep(Host& host, const std::string& where, const std::string& operation,
     std::string answer;
     std::string wanted;
     try {
-        const auto found = Operations().find(operation);
-        if (found == Operations().end())
-            throw std::runtime_error("no such operation");
+        const Operation& run = Named(operation);
         Arguments substituted;
         for (const Argument& argument : arguments)
             substituted.push_back(argument ? Argument(Substituted(host, *argument)) : argument);
-        answer = found->second(host, substituted);
+        answer = run(host, substituted);
         if (expected.empty())
             return true;
         for (const std::string& one : expected) {
@@ -765,9 +784,7 @@ std::string Cycles(Host& host, const Arguments& arguments)
 {
     const unsigned long cycles = std::stoul(Word(arguments, 0));
     const std::string wanted = Word(arguments, 1);
-    const auto operation = Operations().find(Word(arguments, 2));
-    if (operation == Operations().end())
-        throw std::runtime_error("no such operation");
+    const Operation& operation = Named(Word(arguments, 2));
     const Arguments itsArguments(arguments.begin() + 3, arguments.end());
     unsigned long good = 0;
     for (unsigned long i = 0; i < cycles; ++i) {
@@ -775,10 +792,29 @@ std::string Cycles(Host& host, const Arguments& arguments)
         if (ITarnelController::GetInstance(&controller) != TarnelControlSuccess || !controller)
             continue;
         host.controller = controller;
-        good += operation->second(host, itsArguments) == wanted ? 1 : 0;
+        good += operation(host, itsArguments) == wanted ? 1 : 0;
         ITarnelController::ReleaseInstance();
     }
     return std::to_string(good);
+}
+
+// HeapSteady <rounds> <bytes> <operation> <argument>...: the operation once,
+// then rounds times more; "steady" when the bytes in use in the process's
+// heaps grew by no more than bytes over those rounds, else by how much.
+std::string HeapSteady(Host& host, const Arguments& arguments)
+{
+    const unsigned long rounds = std::stoul(Word(arguments, 0));
+    const uint64_t limit = std::stoull(Word(arguments, 1));
+    const Operation& operation = Named(Word(arguments, 2));
+    const Arguments itsArguments(arguments.begin() + 3, arguments.end());
+    operation(host, itsArguments);
+    const uint64_t before = tnfoundation::testing::ProcessHeapBytesInUse();
+    for (unsigned long i = 0; i < rounds; ++i)
+        operation(host, itsArguments);
+    const uint64_t after = tnfoundation::testing::ProcessHeapBytesInUse();
+    if (after <= before + limit)
+        return "steady";
+    return "grew by " + std::to_string(after - before) + " bytes in " + std::to_string(rounds) + " rounds";
 }
 
 // Stress <threads> <iterations> <seconds>: that many threads each run every

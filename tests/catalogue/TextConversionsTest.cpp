@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "catalogue/LibraryLoading.h"
+#include "catalogue/TextConversions.h"
 
 using namespace std::string_literals;
 
@@ -86,22 +86,4 @@ TEST(StrictUTF8ToWideTest, ConvertsWellFormedTextOnly)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(StrictUTF8ToWide(c.text), c.wide);
     }
-}
-
-TEST(LibraryLoadingTest, NullModuleAsksNothing)
-{
-    EXPECT_EQ(GetProcAddressByName(nullptr, "GetProcAddress"), nullptr);
-    FreeLibraryIfLoaded(nullptr);
-    EXPECT_EQ(TryLoadLibraryFromDir("", "kernel32.dll"), nullptr);
-}
-
-TEST(GuardedLibraryCallTest, ResultNotMadeOrThrew)
-{
-    using Entry = int(int);
-    Entry* missing = nullptr;
-    Entry* answers = [](int value) { return value * 2; };
-    Entry* throws = [](int) -> int { throw 7; };
-    EXPECT_EQ(GuardedLibraryCall(missing, 1), kLibraryCallNotMade);
-    EXPECT_EQ(GuardedLibraryCall(answers, 21), 42);
-    EXPECT_EQ(GuardedLibraryCall(throws, 1), kLibraryCallThrew);
 }
