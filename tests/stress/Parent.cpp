@@ -92,6 +92,7 @@ struct Outcome
     bool measured = false;
     Figures figures;
     std::vector<std::string> notes;
+    bool stopped = false;  // a child could not be started
 };
 
 int64_t Growth(uint64_t start, uint64_t end)
@@ -297,7 +298,7 @@ bool Met(const Campaign& campaign, const Outcome& outcome)
 {
     const bool crashesAsExpected = campaign.crashesExpected ? outcome.crashes == outcome.tried && outcome.tried > 0
                                                             : outcome.crashes == 0;
-    return outcome.failures == 0 && outcome.hangs == 0 && crashesAsExpected &&
+    return !outcome.stopped && outcome.failures == 0 && outcome.hangs == 0 && crashesAsExpected &&
            !(outcome.measured && Leaked(outcome.figures));
 }
 
@@ -342,7 +343,13 @@ int RunCampaigns(const RunOptions& options)
         if (!Selected(options, campaign))
             continue;
         const ULONGLONG started = ::GetTickCount64();
-        const Outcome outcome = CampaignRunner(campaign, options, ++serial).Run();
+        Outcome outcome;
+        try {
+            outcome = CampaignRunner(campaign, options, ++serial).Run();
+        } catch (const std::exception& error) {
+            outcome.stopped = true;
+            outcome.notes.push_back(std::string("stopped: ") + error.what());
+        }
         PrintLine(campaign, outcome, static_cast<double>(::GetTickCount64() - started) / 1000);
         allMet = allMet && Met(campaign, outcome);
     }
