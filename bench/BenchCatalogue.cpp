@@ -194,9 +194,11 @@ bool Catalogue::WriteProducts(int variant) const
     std::string products;
     for (size_t i = 0; i < productRecords_.size(); ++i) {
         const PlainRecord& record = productRecords_[i];
-        // The last product's language tells the two lists apart.
+        // The last product's language tells the lists apart.
+        static const char* const kMarks[] = {"en_GB", "en_AU"};
         const bool marked = variant != 0 && i + 1 == productRecords_.size();
-        products += host::ProductInfo(record.name, record.version, marked ? "en_GB" : record.locale, record.path);
+        products += host::ProductInfo(record.name, record.version, marked ? kMarks[(variant - 1) % 2] : record.locale,
+                                      record.path);
     }
     return host::WriteTextFile(root_ + L"\\installer\\products.xml", host::ProductsList(products));
 }

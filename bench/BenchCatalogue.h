@@ -83,7 +83,8 @@ public:
     // Sets the common specifiers folder's time a second later than before,
     // as an added or removed manifest would.
     bool TouchCommonSpecifiers();
-    // One of two products lists that differ in one unit.
+    // One of three products lists (variant 0, 1 or 2) that differ in one
+    // unit.
     bool WriteProducts(int variant) const;
 
 private:

@@ -120,35 +120,72 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     checks.Expect(ListCount(controller, true) == catalogue.ProductRecords().size(), "GetTargetSpecifiersEx count");
     checks.Expect(floors.ReadAndParseManifests() == static_cast<size_t>(catalogue.Records()), "manifests parsed raw");
 
-    int variant = 0;
+    // The floors of the lookups: what resolving a specifier cannot avoid in
+    // each source, then the walk.
+    const auto lookup = [&] {
+        floors.ChangeTests();
+        floors.CopyRecords();
+    };
+    const auto lookupThenWalk = [&] {
+        lookup();
+        Floors::WalkComparingImagePaths(probePath);
+    };
+    const auto fetchThenWalk = [&] {
+        floors.FetchAndCompare();
+        Floors::WalkComparingImagePaths(probePath);
+    };
+    static const char kLookupFloor[] = "change tests' calls; one record copy; walk, open and image-path query each";
+    static const char kFetchFloor[] = "products fetch, one comparison; walk, open and image-path query each";
+    // A reload's operation and its floor each meet a file just rewritten and
+    // a stand-in that has just read it, as a library's data are fresh after
+    // a change: the floor repeated over an unchanged file would run in
+    // caches that the operation never finds warm. Each products list
+    // written differs from the file before it, and the operation's also
+    // from the list the library parsed last, so that it always finds a
+    // change.
+    int productsInFile = 0;
+    int productsParsed = 0;
+    const auto rewriteProducts = [&](bool forLibrary) {
+        int next = 0;
+        while (next == productsInFile || (forLibrary && next == productsParsed))
+            ++next;
+        catalogue.WriteProducts(productsInFile = next);
+        if (forLibrary)
+            productsParsed = next;
+        floors.SettleStandIns();
+    };
+    const auto rewriteDatabase = [&] {
+        catalogue.WriteDatabase(++configTime);
+        floors.SettleStandIns();
+    };
     std::vector<Plan> plans = {
         {"IsAppRunningByName", "snapshot walk comparing names",
          {[&] { controller.IsAppRunningByName(probeFile.c_str()); }, {}},
          {[&] { FirstProcessNamed(probeName); }, {}},
          true},
-        {"IsAppRunning", "walk, open and image-path query each",
+        {"IsAppRunning", kLookupFloor,
          {[&] { controller.IsAppRunning(probe); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         {[&] { lookupThenWalk(); }, {}},
          true},
-        {"GetProcessId", "walk, open and image-path query each",
+        {"GetProcessId", kLookupFloor,
          {[&] { controller.GetProcessId(probe); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         {[&] { lookupThenWalk(); }, {}},
          true},
-        {"IsAppRunningEx", "walk, open and image-path query each",
+        {"IsAppRunningEx", kFetchFloor,
          {[&] { controller.IsAppRunningEx(product); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         {[&] { fetchThenWalk(); }, {}},
          true},
-        {"GetProcessIdEx", "walk, open and image-path query each",
+        {"GetProcessIdEx", kFetchFloor,
          {[&] { controller.GetProcessIdEx(product); }, {}},
-         {[&] { Floors::WalkComparingImagePaths(probePath); }, {}},
+         {[&] { fetchThenWalk(); }, {}},
          true},
-        {"IsAppInstalled", "change tests' calls, one record copy",
+        {"IsAppInstalled", "change tests' calls; one record copy",
          {[&] { controller.IsAppInstalled(probe); }, {}},
-         {[&] { floors.ChangeTestsAndCopy(); }, {}},
+         {[&] { lookup(); }, {}},
          false},
-        {"GetAppPath", "change tests' calls, one record copy",
+        {"GetAppPath", "change tests' calls; one record copy",
          {[&] { PathOf(controller, probe, false); }, {}},
-         {[&] { floors.ChangeTestsAndCopy(); }, {}},
+         {[&] { lookup(); }, {}},
          false},
         {"IsAppInstalledEX", "products fetch, one comparison",
          {[&] { controller.IsAppInstalledEX(product); }, {}},
@@ -158,41 +195,60 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
          {[&] { PathOf(controller, product, true); }, {}},
          {[&] { floors.FetchAndCompare(); }, {}},
          false},
-        {"GetTargetSpecifiers", "same strings built, host copies",
+        {"GetTargetSpecifiers", "change tests' calls; same strings built, host copies",
          {[&] { ListCount(controller, false); }, {}},
-         {[&] { Floors::BuildAndCopyStrings(catalogue.SourceRecords()); }, {}},
+         {[&] {
+              floors.ChangeTests();
+              Floors::BuildAndCopyStrings(catalogue.SourceRecords());
+          }, {}},
          false},
-        {"GetTargetSpecifiersEx", "same strings built, host copies",
+        {"GetTargetSpecifiersEx", "products fetch, one comparison; same strings built, host copies",
          {[&] { ListCount(controller, true); }, {}},
-         {[&] { Floors::BuildAndCopyStrings(catalogue.ProductRecords()); }, {}},
+         {[&] {
+              floors.FetchAndCompare();
+              Floors::BuildAndCopyStrings(catalogue.ProductRecords());
+          }, {}},
          false},
-        {"LaunchApp", "CreateProcessW of the program",
+        {"LaunchApp", "change tests' calls; CreateProcessW of the program",
          {[&] { controller.LaunchApp(Catalogue::LaunchSpecifier(), false, ""); },
           [&] { WaitUntilGone(launchedName); }},
-         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }},
+         {[&] {
+              floors.ChangeTests();
+              Floors::StartProgram(catalogue.LaunchedProgram());
+          }, [&] { WaitUntilGone(launchedName); }},
          false},
-        {"LaunchAppEx", "CreateProcessW of the program",
+        {"LaunchAppEx", "products fetch, one comparison; CreateProcessW of the program",
          {[&] { controller.LaunchAppEx(Catalogue::LaunchProduct(), false, ""); },
           [&] { WaitUntilGone(launchedName); }},
-         {[&] { Floors::StartProgram(catalogue.LaunchedProgram()); }, [&] { WaitUntilGone(launchedName); }},
+         {[&] {
+              floors.FetchAndCompare();
+              Floors::StartProgram(catalogue.LaunchedProgram());
+          }, [&] { WaitUntilGone(launchedName); }},
          false},
-        {"IsAppInstalled, manifests changed", "list, read and parse each manifest",
+        {"IsAppInstalled, manifests changed", "change tests' calls; list, read and parse each manifest; one record copy",
          {[&] { controller.IsAppInstalled(probe); }, [&] { catalogue.TouchCommonSpecifiers(); }},
-         {[&] { floors.ReadAndParseManifests(); }, {}},
+         {[&] {
+              floors.ChangeTests();
+              floors.ReadAndParseManifests();
+              floors.CopyRecords();
+          }, {}},
          false},
-        {"IsAppInstalledEX, products changed", "one parse of the list",
-         {[&] { controller.IsAppInstalledEX(product); }, [&] {
-              catalogue.WriteProducts(variant ^= 1);
-              floors.SettleStandIns();
-          }},
-         {[&] { floors.ParseProducts(); }, {}},
+        {"IsAppInstalledEX, products changed", "products fetch, one comparison; one parse of the list",
+         {[&] { controller.IsAppInstalledEX(product); }, [&] { rewriteProducts(true); }},
+         {[&] {
+              floors.FetchAndCompare();
+              floors.ParseProducts();
+          }, [&] { rewriteProducts(false); }},
          false},
-        {"IsAppInstalled, database changed", "library calls of a full read",
-         {[&] { controller.IsAppInstalled(probe); }, [&] {
-              catalogue.WriteDatabase(++configTime);
-              floors.SettleStandIns();
-          }},
-         {[&] { floors.ReadDatabase(); }, {}},
+        {"IsAppInstalled, database changed",
+         "change tests' calls; library calls of a full read; manifest records appended again; one record copy",
+         {[&] { controller.IsAppInstalled(probe); }, [&] { rewriteDatabase(); }},
+         {[&] {
+              floors.ChangeTests();
+              floors.ReadDatabase();
+              floors.AppendManifestsAgain();
+              floors.CopyRecords();
+          }, [&] { rewriteDatabase(); }},
          false},
     };
 

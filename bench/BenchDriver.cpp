@@ -165,8 +165,9 @@ int RunDriver(const DriverOptions& options)
         std::fprintf(stderr, "tarnel_bench: cannot write %s\n", options.csv.c_str());
         ok = false;
     }
-    // The last line, which the quick form's test entry waits for.
-    std::printf("\n%s\n", ok ? "every row measured" : "some rows were not measured");
+    // The last line of a run that measured every row with the expected answers.
+    if (ok)
+        std::printf("\ntarnel_bench: %zu rows measured, every answer as expected\n", rows.size());
     std::fflush(stdout);
     return ok ? 0 : 1;
 }

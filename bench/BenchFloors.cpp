@@ -1,5 +1,6 @@
 #include "BenchFloors.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -12,6 +13,7 @@ namespace {
 
 const char kGroupsDomain[] = "/sorvic/relayo/groups";
 constexpr int kScope = 1;
+constexpr int32_t kManifestKind = 2;
 
 bool EndsWithXml(const wchar_t* name)
 {
@@ -37,9 +39,14 @@ Floors::Floors(const Catalogue& catalogue)
       launchPath_(vesk_.Entry<ZltGetAppLaunchPathFunction>("zltGetAppLaunchPath")),
       productTime_(vesk_.Entry<ZltGetLastModTimeFunction>("zltGetLastModTime")),
       productsList_(installer_.Entry<OKMGetInstalledProductsListFunction>(kOKMGetInstalledProductsListName)),
+      merged_(catalogue.SourceRecords()),
       manifestDocument_(new rapidxml::xml_document<char>()),
       listDocument_(new rapidxml::xml_document<wchar_t>())
 {
+    for (const PlainRecord& record : merged_) {
+        if (record.kind == kManifestKind)
+            manifests_.push_back(record);
+    }
     ready_ = openSession_ && closeSession_ && subdomains_ && keys_ && value_ && configTime_ && launchPath_ &&
              productTime_ && productsList_;
     if (ready_) {
@@ -63,7 +70,7 @@ DWORD Floors::WalkComparingImagePaths(const std::wstring& path)
     });
 }
 
-void Floors::ChangeTestsAndCopy()
+void Floors::ChangeTests()
 {
     uint32_t time = 0;
     configTime_(&time);
@@ -76,6 +83,10 @@ void Floors::ChangeTestsAndCopy()
         if (::GetFileAttributesW(folder->c_str()) != INVALID_FILE_ATTRIBUTES)
             ::GetFileAttributesExW(folder->c_str(), GetFileExInfoStandard, &data);
     }
+}
+
+void Floors::CopyRecords()
+{
     // The copy goes into the list that the last lookup's rules narrowed to
     // its match, and is narrowed so again: a lookup must copy every record
     // anew, and the rules must leave the list holding its match alone.
@@ -160,7 +171,7 @@ size_t Floors::ReadAndParseFolder(const std::wstring& folder)
 
 bool Floors::ParseProducts()
 {
-    parsed_.assign(snapshot_.c_str(), snapshot_.c_str() + snapshot_.size() + 1);
+    parsed_.assign(list_.data(), list_.data() + std::wcslen(list_.data()) + 1);
     listDocument_->clear();
     listDocument_->parse<rapidxml::parse_no_data_nodes>(parsed_.data());
     return listDocument_->first_node(L"ProductsInfo") != nullptr;
@@ -176,9 +187,6 @@ void Floors::SettleStandIns()
 size_t Floors::ReadDatabase()
 {
     size_t values = 0;
-    uint32_t time = 0;
-    configTime_(&time);
-    productTime_(&time);
     ZrkSessionHandle session = 0;
     if (openSession_(&session, true) != 0)
         return values;
@@ -205,6 +213,14 @@ size_t Floors::ReadDatabase()
     }
     closeSession_(session);
     return values;
+}
+
+void Floors::AppendManifestsAgain()
+{
+    merged_.erase(std::remove_if(merged_.begin(), merged_.end(),
+                                 [](const PlainRecord& record) { return record.kind == kManifestKind; }),
+                  merged_.end());
+    merged_.insert(merged_.end(), manifests_.begin(), manifests_.end());
 }
 
 }  // namespace bench

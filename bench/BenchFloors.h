@@ -36,12 +36,13 @@ public:
     // with limited query rights and one image-path query per process, each
     // handle closed before the next.
     static DWORD WalkComparingImagePaths(const std::wstring& path);
-    // Unchanged IsAppInstalled and GetAppPath: the change tests' calls (the
-    // database library's two time functions; the watched folder's existence,
-    // type and time; both specifiers folders' existence and time) and one
-    // copy of the source's records, as the match procedure makes it: into
-    // the list the last lookup narrowed to its match.
-    void ChangeTestsAndCopy();
+    // The change tests of every operation without the Ex suffix: the
+    // database library's two time functions, the watched folder's existence,
+    // type and time, and both specifiers folders' existence and time.
+    void ChangeTests();
+    // The copy of the source's records that every lookup makes, as the match
+    // procedure makes it: into the list the last lookup narrowed to its match.
+    void CopyRecords();
     // Unchanged Ex operations: one installed-products fetch (two library
     // calls, the first asking for the size) and one comparison with the
     // text of the fetch before; whether they were equal.
@@ -54,16 +55,21 @@ public:
     // Manifests changed: both folders listed, each manifest read and parsed
     // raw with rapidxml; the number of manifests found whole.
     size_t ReadAndParseManifests();
-    // Products changed: one rapidxml parse of the list's text.
+    // Products changed: one rapidxml parse of a copy of the text fetched last
+    // (the parse writes into it; the text stays whole for the next comparison).
     bool ParseProducts();
     // The stand-ins read their files anew after a change (the database's
     // parses it): one call of each, untimed, leaves that out of the next
     // figure, as the real libraries hold their data already.
     void SettleStandIns();
-    // Database changed: the library calls a full read makes (both times,
-    // the session, the groups, the applications and their keys and values);
-    // the number of values read.
+    // Database changed: the library calls a full read makes beside the
+    // change tests (the session, the groups, the applications and their keys
+    // and values); the number of values read.
     size_t ReadDatabase();
+    // After a database reload: the manifests' records taken out of a list
+    // of all the records and appended again behind the database's, as the
+    // merge that follows a reload puts them.
+    void AppendManifestsAgain();
 
 private:
     size_t ReadAndParseFolder(const std::wstring& folder);
@@ -86,6 +92,8 @@ private:
     OKMGetInstalledProductsListFunction* productsList_;
     bool ready_;
     std::vector<PlainRecord> candidates_;
+    std::vector<PlainRecord> merged_;
+    std::vector<PlainRecord> manifests_;
     std::vector<wchar_t> list_;
     std::wstring snapshot_;
     std::vector<wchar_t> parsed_;

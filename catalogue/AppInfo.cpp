@@ -9,11 +9,18 @@ AppInfo::AppInfo()
 
 AppInfo::~AppInfo() = default;
 
-int GetDomainDataString(VeskLibrary& library, const std::string& domain, const std::string& key,
-                        std::string& value)
+void AppInfo::Clear()
+{
+    for (std::string* field : {&Specifier, &WindowClassName, &DisplayName, &BundleIdentifier, &ExecutableExtensionWin,
+                               &ExecutableBasename, &QLVConfigPath, &LaunchPath})
+        field->clear();
+    IsShellTool = false;
+}
+
+int GetDomainDataString(VeskLibrary& library, const char* domain, const char* key, std::string& value)
 {
     const char* text = nullptr;
-    const int result = library.GetDomainData(1, domain.c_str(), key.c_str(), &text);
+    const int result = library.GetDomainData(1, domain, key, &text);
     if (result == 0 && text)
         value = text;
     return result;

@@ -13,6 +13,13 @@ public:
     virtual ~AppInfo();
     AppInfo(const AppInfo&) = default;
     AppInfo& operator=(const AppInfo&) = default;
+    // Declared, as the virtual destructor would leave them out: a growing
+    // list of applications then moves them instead of copying every string.
+    AppInfo(AppInfo&&) noexcept = default;
+    AppInfo& operator=(AppInfo&&) noexcept = default;
+
+    // As a new AppInfo, each string keeping its memory for the next value.
+    void Clear();
 
     std::string Specifier;
     std::string WindowClassName;         // kept, not used
@@ -27,8 +34,7 @@ public:
 
 // Reads the value of key in domain (scope 1) into value when the library
 // answers 0 with a value; otherwise value is unchanged. The library's result.
-int GetDomainDataString(VeskLibrary& library, const std::string& domain, const std::string& key,
-                        std::string& value);
+int GetDomainDataString(VeskLibrary& library, const char* domain, const char* key, std::string& value);
 
 // folder\ExecutableBasename.extension, the folder being QLVConfigPath cut
 // twice at its last backslash when it holds a "." anywhere; the extension is

@@ -44,6 +44,8 @@ public:
     virtual std::string GetAppPath(const char* specifier, int* kind) = 0;
     virtual std::vector<SpecifierRecord> GetSpecifiers() = 0;
     virtual void AddSpecifiers(const std::vector<SpecifierRecord>& records) = 0;
+    // True when the source reloaded: its records then stand behind those of
+    // other kinds.
     virtual bool Refresh() = 0;
     virtual bool LaunchApp(const char* specifier, bool show, const char* arguments) = 0;
     virtual void RemoveSpecifiers(int kind) = 0;

@@ -14,57 +14,60 @@ namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-// The UTF-16 units that well-formed UTF-8 text decodes to: one per lead byte,
-// two for a four-byte sequence.
-size_t UTF16Length(const char* text, size_t size)
+// A numeric reference to a surrogate expands to that surrogate's three-byte
+// form, which is no UTF-8: the lead byte 0xED and a second byte from 0xA0.
+bool IsEncodedSurrogate(const char* at)
 {
-    size_t units = 0;
-    for (size_t i = 0; i < size; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80)
-            units += byte >= 0xF0 ? 2 : 1;
-    }
-    return units;
+    return static_cast<unsigned char>(at[0]) == 0xED && (static_cast<unsigned char>(at[1]) & 0xE0) == 0xA0;
 }
 
-// The list reaches the parser as well-formed UTF-8, but a numeric reference
-// to a surrogate expands to that surrogate's three-byte form, which is none:
-// it becomes U+FFFD, as an unpaired surrogate of the list itself does.
+// The list reaches the parser as well-formed UTF-8, but such a surrogate
+// becomes U+FFFD, as an unpaired surrogate of the list itself does.
 void ReplaceEncodedSurrogates(std::string& text)
 {
     for (size_t i = 0; i + 2 < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) == 0xED && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0)
+        if (IsEncodedSurrogate(&text[i]))
             text.replace(i, 3, "\xEF\xBF\xBD");
     }
 }
 
-// The element's first run of text up to its NUL; "" for a missing element
-// and for a text longer than kProductValueLimit units.
-std::string GetNodeText(const Element* element)
+// field := the element's first run of text up to its NUL; "" for a missing
+// element and for a text longer than kProductValueLimit units. One scan
+// measures the bytes and the UTF-16 units they decode to (one per lead byte,
+// two for a four-byte sequence) and looks for an encoded surrogate.
+void AssignNodeText(const Element* element, std::string& field)
 {
     if (!element)
-        return std::string();
+        return field.clear();
     const char* value = element->value();  // "" when the element has no text
-    const size_t size = std::strlen(value);
-    if (UTF16Length(value, size) > kProductValueLimit)
-        return std::string();
-    std::string text(value, size);
-    ReplaceEncodedSurrogates(text);
-    return text;
+    size_t size = 0;
+    size_t units = 0;
+    bool surrogate = false;
+    for (; value[size]; ++size) {
+        const unsigned char byte = static_cast<unsigned char>(value[size]);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+        surrogate = surrogate || (byte == 0xED && IsEncodedSurrogate(value + size));
+    }
+    if (units > kProductValueLimit)
+        return field.clear();
+    field.assign(value, size);
+    if (surrogate)
+        ReplaceEncodedSurrogates(field);
 }
 
-SpecifierRecord RecordFromProductInfo(const Element* product)
+// Fills the empty record of one "ProductInfo" where it stands in the list.
+void FillFromProductInfo(const Element* product, SpecifierRecord& record)
 {
-    SpecifierRecord record(SpecifierKindInstalledProducts);
     const Element* code = product->first_node("KVTCode");
     if (!code)
-        return record;
-    record.name = GetNodeText(code);
-    record.version = GetNodeText(product->first_node("VorlexVersion"));
-    record.isUWP = GetNodeText(product->first_node("IsUWPProduct")) == "true";
-    record.path = GetNodeText(product->first_node("LaunchString"));
-    record.locale = GetNodeText(product->first_node("InstallLanguage"));
-    return record;
+        return;
+    AssignNodeText(code, record.name);
+    AssignNodeText(product->first_node("VorlexVersion"), record.version);
+    const Element* uwp = product->first_node("IsUWPProduct");
+    record.isUWP = uwp && std::strcmp(uwp->value(), "true") == 0;
+    AssignNodeText(product->first_node("LaunchString"), record.path);
+    AssignNodeText(product->first_node("InstallLanguage"), record.locale);
 }
 
 }  // namespace
@@ -113,12 +116,12 @@ bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRe
         return false;
     // Parsed as UTF-8: the parser's 16-bit form classifies each unit by its
     // low byte, so a single character such as U+0100 spoilt the whole list.
-    std::string utf8 = WideToUTF8(text, std::wcslen(text));
+    // The parser writes into the text in place and wants its NUL: converted
+    // with the text, it needs no second buffer.
+    std::string utf8 = WideToUTF8(text, std::wcslen(text) + 1);
     if (!NestingWithin(utf8.c_str(), kProductsNestingLimit))
         return false;
-    // The parser writes into the text in place and wants its NUL; the
-    // document carries a 64 KiB node pool, on the heap.
-    utf8.push_back('\0');
+    // The document carries a 64 KiB node pool, on the heap.
     std::unique_ptr<rapidxml::xml_document<char>> document;
     try {
         document.reset(new rapidxml::xml_document<char>());
@@ -129,8 +132,14 @@ bool OKMAccessor::ParseProductsInfo(const wchar_t* text, std::vector<SpecifierRe
     const Element* root = document->first_node("ProductsInfo");
     if (!root)
         return false;
-    for (const Element* product = root->first_node("ProductInfo"); product;
-         product = product->next_sibling("ProductInfo"))
-        records.push_back(RecordFromProductInfo(product));
+    // Counted first: the records are then filled in place in one array that
+    // never moves.
+    const Element* first = root->first_node("ProductInfo");
+    size_t count = 0;
+    for (const Element* product = first; product; product = product->next_sibling("ProductInfo"))
+        ++count;
+    records.reserve(records.size() + count);
+    for (const Element* product = first; product; product = product->next_sibling("ProductInfo"))
+        FillFromProductInfo(product, records.emplace_back(SpecifierKindInstalledProducts));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "catalogue/SpecifierRecord.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -48,14 +49,32 @@ void SpecifierRecord::Reset(const std::string& specifier, int kind)
 
 void SpecifierRecord::Parse(const std::string& specifier, int kind)
 {
-    std::vector<std::string> pieces;
-    Tokenize(specifier, pieces, "-");
-    if (!pieces.empty() && pieces.size() <= 4) {
-        std::string* parts[] = {&name, &version, &locale, &group};
-        for (size_t i = 0; i < pieces.size(); ++i)
-            *parts[i] = pieces[i];
-    }
     this->kind = kind;
+    std::string* parts[] = {&name, &version, &locale, &group};
+    // The specifier may be one of the parts, which change below.
+    for (const std::string* part : parts) {
+        if (part == &specifier)
+            return Parse(std::string(specifier), kind);
+    }
+    // The pieces that Tokenize on "-" would give, found where they stand
+    // before any part is written: a database reload parses every
+    // application's specifier.
+    const char* starts[5];
+    size_t sizes[5];
+    size_t count = 0;
+    for (const char* p = specifier.c_str(); count < 5;) {
+        p += std::strspn(p, "-");
+        const size_t run = std::strcspn(p, "-");
+        if (run == 0)
+            break;
+        starts[count] = p;
+        sizes[count++] = run;
+        p += run;
+    }
+    if (count == 0 || count > 4)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        parts[i]->assign(starts[i], sizes[i]);
 }
 
 std::string SpecifierRecord::ToString() const
@@ -160,21 +179,60 @@ bool ParseIntIn(const char* text, size_t size, int32_t& out)
 
 GroupIndex::GroupIndex(const SpecifierGroups& groups)
 {
-    // Groups and entries in ascending order: the first group to name a
-    // record is the one kept for it.
+    // One sorted array over views of the entries: a database reload indexes
+    // every application's entry, and a tree of copied texts cost it a node
+    // and three strings an entry.
+    size_t count = 0;
+    for (const auto& group : groups)
+        count += group.second.size();
+    entries_.reserve(count);
     for (const auto& group : groups) {
         for (const std::string& entry : group.second) {
-            SpecifierRecord listed(entry, SpecifierKindConfigDatabase);
-            groupOf_.emplace(Key{std::move(listed.name), std::move(listed.version), std::move(listed.locale)},
-                             group.first);
+            // The pieces as SpecifierRecord::Parse takes them: none unless
+            // there are one to four.
+            std::string_view pieces[3];
+            size_t found = 0;
+            const char* p = entry.c_str();
+            for (; found < 5; ++found) {
+                p += std::strspn(p, "-");
+                const size_t run = std::strcspn(p, "-");
+                if (run == 0)
+                    break;
+                if (found < 3)
+                    pieces[found] = std::string_view(p, run);
+                p += run;
+            }
+            if (found == 0 || found > 4)
+                pieces[0] = pieces[1] = pieces[2] = std::string_view();
+            entries_.push_back(Entry{Key{pieces[0], pieces[1], pieces[2]}, &group.first});
         }
     }
+    // Groups and entries came in ascending order; the stable sort keeps the
+    // first group to name a record in front of the others, which then go.
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return Compare(a.key, b.key) < 0; });
+    entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                               [](const Entry& a, const Entry& b) { return Compare(a.key, b.key) == 0; }),
+                   entries_.end());
+}
+
+int GroupIndex::Compare(const Key& a, const Key& b)
+{
+    // One comparison a part, where the tuple's own order makes two.
+    if (const int name = std::get<0>(a).compare(std::get<0>(b)))
+        return name;
+    if (const int version = std::get<1>(a).compare(std::get<1>(b)))
+        return version;
+    return std::get<2>(a).compare(std::get<2>(b));
 }
 
 std::string GroupIndex::Find(const SpecifierRecord& record) const
 {
-    const auto found = groupOf_.find(std::tie(record.name, record.version, record.locale));
-    return found == groupOf_.end() ? std::string() : found->second;
+    const Key key(record.name, record.version, record.locale);
+    const auto found =
+        std::lower_bound(entries_.begin(), entries_.end(), key,
+                         [](const Entry& entry, const Key& wanted) { return Compare(entry.key, wanted) < 0; });
+    return found == entries_.end() || Compare(found->key, key) != 0 ? std::string() : *found->group;
 }
 
 std::string FindGroup(const SpecifierGroups& groups, const SpecifierRecord& record)

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -98,15 +98,23 @@ std::string FindGroup(const SpecifierGroups& groups, const SpecifierRecord& reco
 class GroupIndex
 {
 public:
+    // Refers to the groups' texts: they must outlive the index unchanged.
     explicit GroupIndex(const SpecifierGroups& groups);
     // FindGroup(groups, record) of the groups given.
     std::string Find(const SpecifierRecord& record) const;
 
 private:
-    // Name, version text and locale of an entry; looked up with references
-    // to a record's own strings.
-    using Key = std::tuple<std::string, std::string, std::string>;
-    std::map<Key, std::string, std::less<>> groupOf_;
+    // Name, version text and locale of an entry, where the entry holds them.
+    using Key = std::tuple<std::string_view, std::string_view, std::string_view>;
+    struct Entry
+    {
+        Key key;
+        const std::string* group;
+    };
+    static int Compare(const Key& a, const Key& b);
+
+    // Sorted by key, one entry a key: that of the first group to list it.
+    std::vector<Entry> entries_;
 };
 
 // The text after the last backslash; the whole text when it holds none.

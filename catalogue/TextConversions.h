@@ -16,6 +16,5 @@ std::wstring UTF8ToWide(const std::string& text);
 std::wstring StrictUTF8ToWide(const std::string& text);
 
 // The UTF-8 form of count UTF-16 units; each unpaired surrogate becomes
-// U+FFFD, so the result is always well-formed. Empty when count is 0 or the
-// text does not convert.
+// U+FFFD, so the result is always well-formed. Empty when count is 0.
 std::string WideToUTF8(const wchar_t* text, size_t count);

@@ -61,6 +61,14 @@ const char* SkipPast(const char* text, const char* marker)
     return found ? found + std::strlen(marker) : nullptr;
 }
 
+// Past the first '>' at or behind text, the end of most markup; null when
+// there is none.
+const char* SkipPastClose(const char* text)
+{
+    const char* found = std::strchr(text, '>');
+    return found ? found + 1 : nullptr;
+}
+
 // Past a DOCTYPE's closing '>', with bracketed parts skipped whole.
 const char* SkipDoctype(const char* text)
 {
@@ -136,11 +144,11 @@ bool NestingWithin(const char* text, size_t limit)
         } else if (StartsWith(p, "<!DOCTYPE") && IsXmlWhitespace(p[9])) {
             p = SkipDoctype(p + 10);
         } else if (p[1] == '!') {
-            p = SkipPast(p + 2, ">");
+            p = SkipPastClose(p + 2);
         } else if (p[1] == '/') {
             if (depth > 0)
                 --depth;
-            p = SkipPast(p + 2, ">");
+            p = SkipPastClose(p + 2);
         } else {
             if (++depth > limit)
                 return false;

@@ -1,5 +1,7 @@
 #include "catalogue/ZRKAccessor.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -149,27 +151,56 @@ bool ZRKAccessor::RefreshIfChanged()
     ReadWatchedState(state);
     if (!Differs(state))
         return false;
-    apps.clear();
-    RemoveSpecifiers(SpecifierKindConfigDatabase);
     groups.clear();
-
-    VeskLibrary::Session session(library);
-    ReadGroups();
-    ZrkTextList subdomains = nullptr;
-    if (library.GetDomainDataSubdomains(kScope, &subdomains) != 0) {
-        Store(state);
-        return true;
-    }
-    ReadApplications(subdomains);
-    const GroupIndex groupIndex(groups);
-    for (const AppInfo& info : apps) {
-        SpecifierRecord record(info.Specifier, SpecifierKindConfigDatabase);
-        record.path = info.LaunchPath.empty() ? BuildExecutablePath(info) : info.LaunchPath;
-        record.group = groupIndex.Find(record);
-        specifiers.push_back(std::move(record));
+    // The applications and records of the read before are written over
+    // rather than freed and made again: a reload of a thousand applications
+    // otherwise spent about as long on the heap as on reading the database.
+    try {
+        VeskLibrary::Session session(library);
+        ReadGroups();
+        ZrkTextList subdomains = nullptr;
+        // Without the list no application is read; the old ones go all the same.
+        ReadApplications(library.GetDomainDataSubdomains(kScope, &subdomains) == 0 ? subdomains : nullptr);
+        BuildRecords();
+    } catch (...) {
+        // Nothing half-written stays behind; the snapshot stays as it was.
+        apps.clear();
+        RemoveSpecifiers(SpecifierKindConfigDatabase);
+        throw;
     }
     Store(state);
     return true;
+}
+
+void ZRKAccessor::BuildRecords()
+{
+    const GroupIndex groupIndex(groups);
+    // The records of other kinds keep their order in front; the database's
+    // old records go behind them and are written over one by one.
+    // They stand there already after every reload that no merge followed.
+    const auto otherKind = [](const SpecifierRecord& record) { return record.kind != SpecifierKindConfigDatabase; };
+    const auto old = std::is_partitioned(specifiers.begin(), specifiers.end(), otherKind)
+                         ? std::partition_point(specifiers.begin(), specifiers.end(), otherKind)
+                         : std::stable_partition(specifiers.begin(), specifiers.end(), otherKind);
+    size_t next = static_cast<size_t>(old - specifiers.begin());
+    specifiers.reserve(next + apps.size());
+    for (const AppInfo& info : apps) {
+        SpecifierRecord& record =
+            next < specifiers.size() ? specifiers[next] : specifiers.emplace_back(SpecifierKindConfigDatabase);
+        ++next;
+        // As a new record: the group and the path are set below in any case.
+        record.name.clear();
+        record.version.clear();
+        record.locale.clear();
+        record.isUWP = false;
+        record.Parse(info.Specifier, SpecifierKindConfigDatabase);
+        if (info.LaunchPath.empty())
+            record.path = BuildExecutablePath(info);
+        else
+            record.path = info.LaunchPath;
+        record.group = groupIndex.Find(record);
+    }
+    specifiers.erase(specifiers.begin() + static_cast<std::ptrdiff_t>(next), specifiers.end());
 }
 
 void ZRKAccessor::ReadGroups()
@@ -178,63 +209,85 @@ void ZRKAccessor::ReadGroups()
     if (library.GetDomainDataKeys(kScope, kGroupsDomain, &keys) != 0 || !keys)
         return;
     for (; *keys; ++keys) {
-        std::string value;
-        if (GetDomainDataString(library, kGroupsDomain, *keys, value) == 0)
+        if (const char* value = DomainValue(kGroupsDomain, *keys))
             AddGroupEntry(value);
     }
 }
 
-void ZRKAccessor::AddGroupEntry(const std::string& value)
+void ZRKAccessor::AddGroupEntry(const char* value)
 {
-    std::vector<std::string> pieces;
-    Tokenize(value, pieces, "/");
-    if (pieces.size() < 6)
-        return;
-    groups[pieces[3] + "/" + pieces[4]].insert(pieces[5]);
+    // The pieces that Tokenize on "/" would give, taken where they stand:
+    // only the fourth to the sixth are kept.
+    struct Piece
+    {
+        const char* start;
+        size_t size;
+    };
+    Piece pieces[6];
+    size_t count = 0;
+    for (const char* p = value; count < 6;) {
+        p += std::strspn(p, "/");
+        const size_t run = std::strcspn(p, "/");
+        if (run == 0)
+            return;
+        pieces[count++] = {p, run};
+        p += run;
+    }
+    std::string group(pieces[3].start, pieces[3].size);
+    group += '/';
+    group.append(pieces[4].start, pieces[4].size);
+    groups[std::move(group)].emplace(pieces[5].start, pieces[5].size);
+}
+
+const char* ZRKAccessor::DomainValue(const char* domain, const char* key)
+{
+    const char* value = nullptr;
+    return library.GetDomainData(kScope, domain, key, &value) == 0 ? value : nullptr;
 }
 
 void ZRKAccessor::ReadApplications(ZrkTextList subdomains)
 {
-    if (!subdomains)
-        return;
-    for (; *subdomains; ++subdomains) {
-        const std::string name = *subdomains;
-        if (name.empty() || name[0] != '{')
+    size_t filled = 0;
+    for (; subdomains && *subdomains; ++subdomains) {
+        const char* name = *subdomains;
+        if (name[0] != '{')
             continue;
         char buffer[kLaunchPathSize] = {};
         uint32_t size = kLaunchPathSize;
-        const bool hasLaunchPath = library.GetAppLaunchPath(name.c_str(), buffer, &size) == 0;
-        std::string configPath;
-        const bool hasConfigPath =
-            GetDomainDataString(library, name, "QLVConfigPath", configPath) == 0 && !configPath.empty();
+        const bool hasLaunchPath = library.GetAppLaunchPath(name, buffer, &size) == 0;
+        const char* configPath = DomainValue(name, "QLVConfigPath");
+        const bool hasConfigPath = configPath && *configPath;
         if (!hasLaunchPath && !hasConfigPath)
             continue;
-        std::string code;
-        if (GetDomainDataString(library, name, "RelayoCode", code) != 0 || code.empty())
+        const char* code = DomainValue(name, "RelayoCode");
+        if (!code || !*code)
             continue;
         ZrkTextList keys = nullptr;
-        if (library.GetDomainDataKeys(kScope, code.c_str(), &keys) != 0)
+        if (library.GetDomainDataKeys(kScope, code, &keys) != 0)
             continue;
-        AppInfo info;
+        // Read into its place in the list, over the application read there
+        // before: the texts are copied once, from the library's.
+        AppInfo& info = filled < apps.size() ? apps[filled] : apps.emplace_back();
+        ++filled;
+        info.Clear();
         ReadAppInfoKeys(code, keys, info);
         if (hasConfigPath)
             info.QLVConfigPath = configPath;
         if (hasLaunchPath)
             info.LaunchPath.assign(buffer, strnlen(buffer, kLaunchPathSize));  // a full buffer may lack its NUL
-        apps.push_back(std::move(info));
     }
+    apps.erase(apps.begin() + static_cast<std::ptrdiff_t>(filled), apps.end());
 }
 
-void ZRKAccessor::ReadAppInfoKeys(const std::string& codeDomain, ZrkTextList keys, AppInfo& info)
+void ZRKAccessor::ReadAppInfoKeys(const char* codeDomain, ZrkTextList keys, AppInfo& info)
 {
     if (!keys)
         return;
     for (; *keys; ++keys) {
         const char* key = *keys;
         if (std::strcmp(key, "IsShellTool") == 0) {
-            std::string value;
-            GetDomainDataString(library, codeDomain, key, value);
-            info.IsShellTool = value == "true";
+            const char* value = DomainValue(codeDomain, key);
+            info.IsShellTool = value && std::strcmp(value, "true") == 0;
             continue;
         }
         for (const StringKey& stringKey : kStringKeys) {

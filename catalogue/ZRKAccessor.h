@@ -62,9 +62,17 @@ private:
     void Store(const WatchedState& state);
 
     void ReadGroups();
-    void AddGroupEntry(const std::string& value);
+    void AddGroupEntry(const char* value);
+    // The value of key in domain as the library holds it; null when the read
+    // does not answer 0 with a value.
+    const char* DomainValue(const char* domain, const char* key);
+    // Fills apps with the applications of the listed subdomains (none for a
+    // null list), over those read before.
     void ReadApplications(ZrkTextList subdomains);
-    void ReadAppInfoKeys(const std::string& codeDomain, ZrkTextList keys, AppInfo& info);
+    void ReadAppInfoKeys(const char* codeDomain, ZrkTextList keys, AppInfo& info);
+    // One record of kind SpecifierKindConfigDatabase for each application,
+    // in order, behind the records of other kinds, in place of the old ones.
+    void BuildRecords();
 
     VeskLibrary library;
     std::vector<AppInfo> apps;  // in the order read

@@ -62,8 +62,8 @@ void TarnelControllerCore::Refresh(bool ex)
         okmConnector->Refresh();
         return;
     }
-    relayoConnector->Refresh();
-    specifierManager->MergeExternalSpecifiers(relayoConnector);
+    const bool reloaded = relayoConnector->Refresh();
+    specifierManager->MergeExternalSpecifiers(relayoConnector, reloaded);
 }
 
 std::string TarnelControllerCore::GetAppPath(const char* specifier)

@@ -15,7 +15,7 @@
 // - Specifier manifests: files named *.xml in the common folder
 //   %CommonProgramFiles(x86)%\Sorvic\Tarnel\specifiers\ and the per-user folder
 //   %APPDATA%\Sorvic\Tarnel\specifiers\, all read again when a file of a
-//   folder is added, removed or renamed:
+//   folder is added, removed or renamed, or one that held no manifest changes:
 //     <SpecifierManifest Version="1.0">
 //       <Name>demoapp</Name> <Version>1.0</Version>
 //       <Path>C:\Program Files\Demo\demoapp.exe</Path>
@@ -23,7 +23,7 @@
 //     </SpecifierManifest>
 // - The configuration database of the software family, through its library
 //   sorvic_vesk.dll. The operations without the Ex suffix ask it and the
-//   manifests.
+//   manifests; its record of a specifier goes before a manifest's.
 // - The installed-products list of the family's installer library OKM.dll,
 //   each product named by its code, version and language ("DMO-1.0"). The
 //   operations with the Ex suffix ask it alone.

@@ -420,6 +420,72 @@ TEST_F(ZRKAccessorTest, DatabaseRecordsFollowTheOthers)
               std::vector<std::string>({"other;2;;;2;C:\\other.exe", "b;1;;;1;C:\\b.exe", kAppRecord}));
 }
 
+// A reload writes the new records over those of the read before: nothing of
+// the earlier read may show through, whatever the two reads hold.
+TEST_F(ZRKAccessorTest, ReloadLeavesNothingOfTheReadBefore)
+{
+    const std::string grouped = VeskLine({"value", kVeskGroups, "g1", "a/b/c/rl/70/app-1.0"});
+    const std::string b = VeskApp("{b}", "codeB", "b-1", "C:\\b.exe");
+    const std::string third = VeskApp("{c}", "codeC", "c-3-de_DE", "C:\\c.exe");
+    struct Case
+    {
+        const char* title;
+        std::string first;
+        std::string second;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"fewer applications", kApp + b + third, b, {"b;1;;;1;C:\\b.exe"}},
+        {"more applications", b, third + kApp + b,
+         {"c;3;de_DE;;1;C:\\c.exe", kAppRecord, "b;1;;;1;C:\\b.exe"}},
+        {"none", kApp + b, "", {}},
+        {"a group no longer listed", grouped + kApp, kApp, {kAppRecord}},
+        {"a shorter specifier", third, VeskApp("{c}", "codeC", "c", "C:\\c.exe"), {"c;;;;1;C:\\c.exe"}},
+        {"a launch path no longer given", kApp,
+         VeskBuiltApp("{app}", "codeApp", "app-1.0", "D:\\Tool", "tool"), {"app;1.0;;;1;D:\\Tool\\tool.exe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        standIn.WriteData(VeskTimes(10, 20) + c.first);
+        ZRKAccessor accessor(&config);
+        EXPECT_TRUE(accessor.Refresh());
+        standIn.WriteData(VeskTimes(11, 20) + c.second);
+        EXPECT_TRUE(accessor.Refresh());
+        EXPECT_EQ(Records(accessor), c.records);
+    }
+}
+
+TEST_F(ZRKAccessorTest, FailedReloadLeavesNoRecordOfTheReadBefore)
+{
+    const std::string first = kApp + VeskBuiltApp("{tool}", "codeTool", "tool-2", "D:\\Tool", "tool");
+    const std::string second = VeskLine({"value", kVeskGroups, "g1", "a/b/c/rl/70/b-1"}) +
+                               VeskApp("{b}", "codeB", "b-1", "C:\\b.exe");
+    const std::vector<std::string> read = {"b;1;;rl/70;1;C:\\b.exe"};
+    int thrown = 0;
+    for (int64_t nth = 1;; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth) + " fails");
+        standIn.WriteData(VeskTimes(10, 20) + first);
+        ZRKAccessor accessor(&config);
+        accessor.Refresh();
+        standIn.WriteData(VeskTimes(11, 20) + second);
+        bool fired = false;
+        try {
+            const AllocationFailure failure(nth);
+            accessor.Refresh();
+            fired = failure.Fired();
+        } catch (const std::bad_alloc&) {
+            fired = true;
+            ++thrown;
+            EXPECT_EQ(Records(accessor), std::vector<std::string>());
+        }
+        accessor.Refresh();
+        EXPECT_EQ(Records(accessor), read);
+        if (!fired)
+            break;
+    }
+    EXPECT_GT(thrown, 0);
+}
+
 class ZRKAccessorWithoutSessionsTest : public ZRKAccessorTest
 {
 protected:

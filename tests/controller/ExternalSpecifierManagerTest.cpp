@@ -66,6 +66,26 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> names)
     return names;
 }
 
+// A change between merges, whether the next merge read the folders, and the
+// connector's records after it.
+struct MergeStep {
+    std::string title;
+    std::function<void(const Scene&)> change;
+    bool merged;
+    std::vector<std::string> expected;
+};
+
+void ExpectMerges(Scene& scene, const std::vector<MergeStep>& steps)
+{
+    for (const MergeStep& step : steps) {
+        SCOPED_TRACE(step.title);
+        step.change(scene);
+        const int merges = scene.Connector().merges;
+        EXPECT_EQ(step.expected, scene.Merge());
+        EXPECT_EQ(step.merged, scene.Connector().merges > merges);
+    }
+}
+
 std::vector<std::wstring> List(const std::wstring& folderText)
 {
     tnfoundation::base::AutoReleasePoolScope pool;
@@ -134,15 +154,9 @@ TEST(ExternalSpecifierManagerTest, MergesTheManifestsOfBothFolders)
 
 TEST(ExternalSpecifierManagerTest, FollowsTheFoldersBetweenCalls)
 {
-    struct Step {
-        std::string title;
-        std::function<void(const Scene&)> change;
-        bool merged;
-        std::vector<std::string> expected;
-    };
     const std::string app = "app-1|2|C:\\a.exe";
     const std::string usr = "usr-2|2|C:\\u.exe";
-    const Step steps[] = {
+    const std::vector<MergeStep> steps = {
         {"neither folder exists", [](const Scene&) {}, false, {}},
         {"the common folder appears, empty", [](const Scene& s) { s.MakeFolder(kCommon); }, true, {}},
         {"a manifest is added",
@@ -168,13 +182,7 @@ TEST(ExternalSpecifierManagerTest, FollowsTheFoldersBetweenCalls)
         {"nothing left to watch", [](const Scene&) {}, false, {}},
     };
     Scene scene;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.title);
-        step.change(scene);
-        const int merges = scene.Connector().merges;
-        EXPECT_EQ(step.expected, scene.Merge());
-        EXPECT_EQ(step.merged, scene.Connector().merges > merges);
-    }
+    ExpectMerges(scene, steps);
 }
 
 TEST(ExternalSpecifierManagerTest, ChangeTestWatchesExistenceAndTimeOfEachFolder)
@@ -309,6 +317,103 @@ TEST(ExternalSpecifierManagerTest, WhatCannotBecomeAManifestIsNotReadAgain)
         scene.Merge();
         EXPECT_EQ(1, scene.Connector().merges);
     }
+}
+
+TEST(ExternalSpecifierManagerTest, ManifestThatGaveNoRecordIsReadAgainOnceItChanges)
+{
+    const std::string late = Manifest("late", "1", "C:\\late.exe");
+    // The common folder's records come first.
+    const std::string lateRecord = "late-1|2|C:\\late.exe";
+    const std::string rewritten = "late-1|2|C:\\x.exe";
+    const std::string first = "kept-1|2|C:\\first.exe";
+    const std::string second = "kept-1|2|C:\\second.exe";
+    // Each change is made in place: the folder keeps the time it had.
+    const auto write = [](Where where, const std::wstring& name, const std::string& text) {
+        return [where, name, text](const Scene& s) {
+            s.Write(where, name, text);
+            SetWriteTime(s.Folder(where), kOldTime);
+        };
+    };
+    const std::vector<MergeStep> steps = {
+        {"the first merge meets one manifest half-written and one broken", [](const Scene&) {}, true, {first}},
+        {"nothing changed: neither is read again", [](const Scene&) {}, false, {first}},
+        {"a valid manifest rewritten in place is not read again",
+         write(kUser, L"kept.xml", Manifest("kept", "1", "C:\\second.exe")), false, {first}},
+        {"the half-written one is completed: every manifest is read", write(kCommon, L"late.xml", late), true,
+         {lateRecord, second}},
+        {"read once, it is watched no more than the others",
+         write(kCommon, L"late.xml", Manifest("late", "1", "C:\\x.exe")), false, {lateRecord, second}},
+        {"the broken one rewritten and still broken: every manifest is read once",
+         write(kCommon, L"broken.xml", "<x/>"), true, {rewritten, second}},
+        {"then left alone", [](const Scene&) {}, false, {rewritten, second}},
+        {"the broken one deleted",
+         [](const Scene& s) {
+             s.Delete(kCommon, L"broken.xml");
+             SetWriteTime(s.Folder(kCommon), kOldTime);
+         },
+         true, {rewritten, second}},
+        {"nothing left to query", [](const Scene&) {}, false, {rewritten, second}},
+    };
+    Scene scene;
+    scene.MakeFolder(kCommon);
+    scene.MakeFolder(kUser);
+    scene.Write(kUser, L"kept.xml", Manifest("kept", "1", "C:\\first.exe"));
+    scene.Write(kCommon, L"late.xml", late.substr(0, late.size() / 2));
+    scene.Write(kCommon, L"broken.xml", "<SpecifierManifest Version=\"1.0\"><Name>");
+    SetWriteTime(scene.Folder(kCommon), kOldTime);
+    SetWriteTime(scene.Folder(kUser), kOldTime);
+    ExpectMerges(scene, steps);
+}
+
+TEST(ExternalSpecifierManagerTest, RecordsReadLastGoBackBehindTheSourceAfterItReloads)
+{
+    struct Step {
+        std::string title;
+        std::vector<SpecifierRecord> database;  // the source reloads with these
+        bool reloaded;
+        std::vector<std::string> expected;
+    };
+    const std::string common = "app-1|2|C:\\common.exe";
+    const std::string user = "own-1|2|C:\\user.exe";
+    const Step steps[] = {
+        {"the source reloads with a record of a manifest's specifier: it wins",
+         {Record("app-1", 1, "C:\\db.exe"), Record("db-1", 1, "C:\\db.exe")}, true,
+         {"app-1|1|C:\\db.exe", "db-1|1|C:\\db.exe", user}},
+        {"no reload: nothing is added", {}, false, {"app-1|1|C:\\db.exe", "db-1|1|C:\\db.exe", user}},
+        {"the source drops it: the manifest's record serves again", {Record("db-1", 1, "C:\\db.exe")}, true,
+         {"db-1|1|C:\\db.exe", common, user}},
+        {"the source empties", {}, true, {common, user}},
+    };
+    Scene scene;
+    scene.MakeFolder(kCommon);
+    scene.MakeFolder(kUser);
+    scene.Write(kCommon, L"app.xml", Manifest("app", "1", "C:\\common.exe"));
+    scene.Write(kUser, L"own.xml", Manifest("own", "1", "C:\\user.exe"));
+    SetWriteTime(scene.Folder(kUser), kOldTime);
+    EXPECT_EQ((std::vector<std::string>{common, user}), scene.Merge());
+    // Rewritten in place, the folder's time kept: what a re-read would show.
+    scene.Write(kUser, L"own.xml", Manifest("own", "1", "C:\\reread.exe"));
+    SetWriteTime(scene.Folder(kUser), kOldTime);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.title);
+        const int merges = scene.Connector().merges;
+        if (step.reloaded)
+            scene.Connector().Reload(step.database);
+        EXPECT_EQ(step.expected, scene.Merge(step.reloaded));
+        EXPECT_EQ(step.reloaded, scene.Connector().merges > merges);
+    }
+}
+
+TEST(ExternalSpecifierManagerTest, RecordsNotAddedBackAfterAReloadAreAddedByTheNextMerge)
+{
+    Scene scene;
+    scene.MakeFolder(kCommon);
+    scene.Write(kCommon, L"app.xml", Manifest("app", "1", "C:\\app.exe"));
+    scene.Merge();
+    scene.Connector().Reload({Record("db-1", 1, "C:\\db.exe")});
+    scene.Connector().duringMerge = [] { throw std::runtime_error("out of memory"); };
+    EXPECT_THROW(scene.Merge(true), std::runtime_error);
+    EXPECT_EQ((std::vector<std::string>{"db-1|1|C:\\db.exe", "app-1|2|C:\\app.exe"}), scene.Merge());
 }
 
 TEST(ExternalSpecifierManagerTest, FailedMergeIsRepeatedByTheNext)

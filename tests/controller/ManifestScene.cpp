@@ -28,6 +28,12 @@ bool RecordList::Refresh()
     return false;
 }
 
+void RecordList::Reload(const std::vector<SpecifierRecord>& records)
+{
+    RemoveSpecifiers(SpecifierKindConfigDatabase);
+    specifiers.insert(specifiers.end(), records.begin(), records.end());
+}
+
 std::string FakeConnector::GetAppPath(const char*, int*)
 {
     return std::string();
@@ -74,6 +80,11 @@ int FakeConnector::GetSpecifierKind(const char*)
 void FakeConnector::Seed(const std::vector<SpecifierRecord>& records)
 {
     records_.AddSpecifiers(records);
+}
+
+void FakeConnector::Reload(const std::vector<SpecifierRecord>& records)
+{
+    records_.Reload(records);
 }
 
 std::vector<std::string> Describe(const std::vector<SpecifierRecord>& records)
@@ -154,9 +165,9 @@ void Scene::MakeSubfolder(Where where, const std::wstring& name) const
     root_.MakeFolder(Relative(where) + L"\\" + name);
 }
 
-std::vector<std::string> Scene::Merge()
+std::vector<std::string> Scene::Merge(bool sourceReloaded)
 {
-    manager_->MergeExternalSpecifiers(&connector_);
+    manager_->MergeExternalSpecifiers(&connector_, sourceReloaded);
     return Describe(connector_.GetSpecifiers());
 }
 

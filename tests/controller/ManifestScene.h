@@ -26,6 +26,10 @@ public:
     void ResetChanged() override;
     bool GetGroups(SpecifierGroups& out) override;
     bool Refresh() override;
+
+    // What a reload of the database does: its records go, and the new ones
+    // are appended behind those of other kinds, with no test for equivalents.
+    void Reload(const std::vector<SpecifierRecord>& records);
 };
 
 // The configuration-database connector as the merge uses it.
@@ -43,6 +47,8 @@ public:
 
     // Records that the configuration database holds, outside any merge.
     void Seed(const std::vector<SpecifierRecord>& records);
+    // The database reloaded with these records.
+    void Reload(const std::vector<SpecifierRecord>& records);
 
     int merges = 0;
     std::function<void()> duringMerge;
@@ -87,8 +93,9 @@ public:
     void Delete(Where where, const std::wstring& name) const;
     void MakeSubfolder(Where where, const std::wstring& name) const;
 
-    // One merge; the connector's records after it.
-    std::vector<std::string> Merge();
+    // One merge, told whether the connector's source reloaded; the
+    // connector's records after it.
+    std::vector<std::string> Merge(bool sourceReloaded = false);
 
     sorvic::tarnel::impl::TarnelExternalSpecifierManager& Manager() { return *manager_; }
     FakeConnector& Connector() { return connector_; }

@@ -20,6 +20,8 @@ using scenario::Where;
 using tnfoundation::testing::Manifest;
 using tnfoundation::testing::Product;
 using tnfoundation::testing::ProductsList;
+using tnfoundation::testing::VeskApp;
+using tnfoundation::testing::VeskTimes;
 
 std::string Installed(const std::string& specifier, bool installed)
 {
@@ -32,6 +34,14 @@ protected:
     {
         return catalogue_.Run(catalogue_.Configure() + Step({"GetInstance", kArrow, "0 new"}) + steps +
                               Step({"ReleaseInstance"}));
+    }
+
+    // A step that replaces the database by one of later times holding the
+    // applications.
+    std::string RewriteDatabase(const std::string& applications)
+    {
+        return Step({"Copy", catalogue_.Spare("vesk.tsv", VeskTimes(11, 21) + applications),
+                     catalogue_.DatabaseFolder() + "\\vesk.tsv"});
     }
 
     Catalogue catalogue_;
@@ -103,6 +113,68 @@ TEST_F(ManifestsTest, OneThatRepeatsADatabaseRecordAddsNothing)
     catalogue_.WriteManifest(Where::Common, "app.xml", Manifest("app", "1.0", "C:\\Manifest\\app.exe"));
     const std::string steps = Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Database\\app.exe")}) +
                               Step({"GetTargetSpecifiers", kArrow, ListAnswer({"app-1.0"})});
+    scenario::ExpectEveryAnswer(Run(steps));
+}
+
+// A running instance answers as a fresh one over the same files: the
+// database's record of a specifier before a manifest's, whichever came first.
+TEST_F(ManifestsTest, ManifestOfADatabaseRecordServesOnceTheDatabaseDropsIt)
+{
+    catalogue_.WriteDatabase(VeskApp("{app}", "app", "app-1.0", "C:\\Database\\app.exe"));
+    catalogue_.WriteManifest(Where::Common, "app.xml", Manifest("app", "1.0", "C:\\Manifest\\app.exe"));
+    const std::string steps = Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Database\\app.exe")}) +
+                              RewriteDatabase("") +
+                              Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Manifest\\app.exe")}) +
+                              Installed("app-1.0", true) +
+                              Step({"GetTargetSpecifiers", kArrow, ListAnswer({"app-1.0"})});
+    scenario::ExpectEveryAnswer(Run(steps));
+}
+
+TEST_F(ManifestsTest, DatabaseRecordAddedLaterServesBeforeTheManifest)
+{
+    catalogue_.WriteDatabase("");
+    catalogue_.WriteManifest(Where::User, "app.xml", Manifest("app", "1.0", "C:\\Manifest\\app.exe"));
+    const std::string steps =
+        Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Manifest\\app.exe")}) +
+        RewriteDatabase(VeskApp("{app}", "app", "app-1.0", "C:\\Database\\app.exe")) +
+        Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Database\\app.exe")}) +
+        Step({"GetTargetSpecifiers", kArrow, ListAnswer({"app-1.0"})});
+    scenario::ExpectEveryAnswer(Run(steps));
+}
+
+// A writer that lets others read meanwhile: an operation meets the manifest
+// half-written, and completing it changes the file but not its folder.
+TEST_F(ManifestsTest, OneCaughtHalfWrittenIsFoundOnceItsWriterCompletesIt)
+{
+    std::string steps;
+    for (const Where where : {Where::Common, Where::User}) {
+        const std::string name = where == Where::Common ? "common" : "user";
+        const std::string text = Manifest(name, "1.0", "C:\\Apps\\" + name + ".exe");
+        catalogue_.WriteManifest(where, "slow.xml", text.substr(0, text.size() / 2));
+        steps += Step({"WriteInPlace", catalogue_.Spare(name + ".xml", text), catalogue_.Manifest(where, "slow.xml")});
+    }
+    steps = Installed("common-1.0", false) + Installed("user-1.0", false) + steps + Installed("common-1.0", true) +
+            Installed("user-1.0", true);
+    scenario::ExpectEveryAnswer(Run(steps));
+}
+
+// A valid manifest rewritten in place is read again only when its folder
+// changes: its old path shows that a broken one beside it does not have every
+// manifest read again, until the broken one itself changes.
+TEST_F(ManifestsTest, OneThatStaysBrokenHasNothingReadAgain)
+{
+    const std::string broken = Manifest("late", "1.0", "C:\\Apps\\late.exe");
+    catalogue_.WriteManifest(Where::Common, "late.xml", broken.substr(0, broken.size() / 2));
+    catalogue_.WriteManifest(Where::User, "kept.xml", Manifest("kept", "1.0", "C:\\Apps\\first.exe"));
+    const std::string first = PathAnswer("C:\\Apps\\first.exe");
+    const std::string steps =
+        Step({"GetAppPath", "kept", kArrow, first}) +
+        Step({"WriteInPlace", catalogue_.Spare("kept.xml", Manifest("kept", "1.0", "C:\\Apps\\second.exe")),
+              catalogue_.Manifest(Where::User, "kept.xml")}) +
+        Step({"GetAppPath", "kept", kArrow, first}) + Installed("late-1.0", false) +
+        Step({"GetAppPath", "kept", kArrow, first}) +
+        Step({"WriteInPlace", catalogue_.Spare("late.xml", broken), catalogue_.Manifest(Where::Common, "late.xml")}) +
+        Installed("late-1.0", true) + Step({"GetAppPath", "kept", kArrow, PathAnswer("C:\\Apps\\second.exe")});
     scenario::ExpectEveryAnswer(Run(steps));
 }
 

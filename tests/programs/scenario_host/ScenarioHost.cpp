@@ -494,6 +494,39 @@ std::string WriteHeld(Host& host, const Arguments& arguments)
     return std::string();
 }
 
+// WriteInPlace <from> <to>: writes the bytes of a file over an existing one,
+// as a writer that lets others read meanwhile does, and sets the folder's
+// last-write time back, so that only the file itself shows the change.
+std::string WriteInPlace(Host&, const Arguments& arguments)
+{
+    const std::wstring target = Path(arguments, 1);
+    const std::wstring folder = target.substr(0, target.find_last_of(L'\\'));
+    const HANDLE folderHandle = ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folderHandle == INVALID_HANDLE_VALUE)
+        throw std::runtime_error(SystemError("CreateFileW"));
+    const Handle folderHeld(folderHandle);
+    FILETIME folderTime = {};
+    if (!::GetFileTime(folderHandle, nullptr, nullptr, &folderTime))
+        throw std::runtime_error(SystemError("GetFileTime"));
+    const std::string bytes = ReadWhole(Path(arguments, 0));
+    const HANDLE file = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error(SystemError("CreateFileW"));
+    {
+        const Handle written(file);
+        DWORD count = 0;
+        if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) ||
+            count != bytes.size())
+            throw std::runtime_error(SystemError("WriteFile"));
+    }
+    if (!::SetFileTime(folderHandle, nullptr, nullptr, &folderTime))
+        throw std::runtime_error(SystemError("SetFileTime"));
+    return std::string();
+}
+
 // CurrentFolder <path>: makes a folder the process's current one, as a host
 // does that opens a document there.
 std::string CurrentFolder(Host&, const Arguments& arguments)
@@ -703,6 +736,7 @@ const std::map<std::string, Operation>& Operations()
         {"CurrentFolder", CurrentFolder},
         {"Hold", Hold},
         {"WriteHeld", WriteHeld},
+        {"WriteInPlace", WriteInPlace},
         {"AwaitEvent", AwaitEvent},
         {"SignalEvent", SignalEvent},
         {"Store", Store},
