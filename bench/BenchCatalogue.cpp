@@ -76,7 +76,8 @@ Catalogue::Catalogue(int records, const std::wstring& binaries)
                                       "C:\\Program Files\\Sorvic\\Tool" + n + "\\tool" + n + ".exe", kManifest);
         const std::wstring folder = i < records / 2 ? CommonSpecifiers() : UserSpecifiers();
         ok = host::WriteTextFile(folder + L"tool" + std::to_wstring(i) + L".xml",
-                                 host::Manifest(manifest.name, manifest.version, manifest.locale, manifest.path));
+                                 host::ManifestText({manifest.name, manifest.version, manifest.path, manifest.locale,
+                                                     manifest.group}));
         sourceRecords_.push_back(manifest);
     }
     const std::wstring program = binaries + L"programs\\process_probe.exe";
@@ -191,16 +192,16 @@ bool Catalogue::TouchCommonSpecifiers()
 
 bool Catalogue::WriteProducts(int variant) const
 {
-    std::string products;
+    std::vector<host::ProductFields> products;
     for (size_t i = 0; i < productRecords_.size(); ++i) {
         const PlainRecord& record = productRecords_[i];
         // The last product's language tells the lists apart.
         static const char* const kMarks[] = {"en_GB", "en_AU"};
         const bool marked = variant != 0 && i + 1 == productRecords_.size();
-        products += host::ProductInfo(record.name, record.version, marked ? kMarks[(variant - 1) % 2] : record.locale,
-                                      record.path);
+        products.push_back(
+            {record.name, record.version, record.path, marked ? kMarks[(variant - 1) % 2] : record.locale});
     }
-    return host::WriteTextFile(root_ + L"\\installer\\products.xml", host::ProductsList(products));
+    return host::WriteTextFile(root_ + L"\\installer\\products.xml", host::ProductsListText(products));
 }
 
 }  // namespace bench

@@ -63,35 +63,6 @@ std::wstring TemporaryPath(const std::wstring& name)
     return std::wstring(temp, length) + name;
 }
 
-std::string Manifest(const std::string& name, const std::string& version, const std::string& locale,
-                     const std::string& path)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-           "<SpecifierManifest Version=\"1.0\">\r\n"
-           "  <Name>" + name + "</Name>\r\n"
-           "  <Version>" + version + "</Version>\r\n" +
-           (locale.empty() ? std::string() : "  <Locale>" + locale + "</Locale>\r\n") +
-           "  <Path>" + path + "</Path>\r\n"
-           "</SpecifierManifest>\r\n";
-}
-
-std::string ProductInfo(const std::string& code, const std::string& version, const std::string& locale,
-                        const std::string& launchString)
-{
-    return "  <ProductInfo>\r\n"
-           "    <KVTCode>" + code + "</KVTCode>\r\n"
-           "    <VorlexVersion>" + version + "</VorlexVersion>\r\n"
-           "    <InstallLanguage>" + locale + "</InstallLanguage>\r\n"
-           "    <IsUWPProduct>false</IsUWPProduct>\r\n"
-           "    <LaunchString>" + launchString + "</LaunchString>\r\n"
-           "  </ProductInfo>\r\n";
-}
-
-std::string ProductsList(const std::string& productInfos)
-{
-    return "<ProductsInfo>\r\n" + productInfos + "</ProductsInfo>\r\n";
-}
-
 std::string SpecifierText(const std::string& name, const std::string& version, const std::string& locale,
                           const std::string& group)
 {
@@ -104,6 +75,41 @@ std::string SpecifierText(const std::string& name, const std::string& version, c
         text += "-" + *part;
     }
     return text;
+}
+
+namespace {
+
+// One element of a manifest on a line of its own.
+std::string Line(const char* element, const std::string& text)
+{
+    return "  <" + std::string(element) + ">" + text + "</" + element + ">\r\n";
+}
+
+}  // namespace
+
+std::string ManifestText(const ManifestFields& manifest)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<SpecifierManifest Version=\"1.0\">\r\n";
+    text += Line("Name", manifest.name) + Line("Version", manifest.version);
+    if (!manifest.locale.empty())
+        text += Line("Locale", manifest.locale);
+    text += Line("Path", manifest.path);
+    if (!manifest.group.empty())
+        text += Line("Group", manifest.group);
+    return text + "</SpecifierManifest>\r\n";
+}
+
+std::string ProductsListText(const std::vector<ProductFields>& products)
+{
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ProductsInfo>\n";
+    for (const ProductFields& product : products) {
+        list += "  <ProductInfo><KVTCode>" + product.code + "</KVTCode><VorlexVersion>" + product.version +
+                "</VorlexVersion><IsUWPProduct>" + (product.uwp ? "true" : "false") + "</IsUWPProduct><LaunchString>" +
+                product.launchString + "</LaunchString><InstallLanguage>" + product.locale +
+                "</InstallLanguage></ProductInfo>\n";
+    }
+    return list + "</ProductsInfo>\n";
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -19,18 +20,36 @@ void RemoveTree(const std::wstring& path);
 // The temporary folder's path for a name, without a trailing backslash.
 std::wstring TemporaryPath(const std::wstring& name);
 
-// A specifier manifest of format 1.0; an empty locale is left out.
 // The specifier string name[-version[-locale[-group]]], written up to the
 // first empty part; "" for an empty name.
 std::string SpecifierText(const std::string& name, const std::string& version, const std::string& locale,
                           const std::string& group);
 
-std::string Manifest(const std::string& name, const std::string& version, const std::string& locale,
-                     const std::string& path);
-// One "ProductInfo" element of the installed-products list.
-std::string ProductInfo(const std::string& code, const std::string& version, const std::string& locale,
-                        const std::string& launchString);
-// The installed-products list around the "ProductInfo" elements given.
-std::string ProductsList(const std::string& productInfos);
+// The elements of a specifier manifest of format 1.0, each written as it
+// stands (XML text). The required ones come first, so that a braced list
+// with three texts gives name, version and path.
+struct ManifestFields {
+    std::string name;
+    std::string version;
+    std::string path;
+    // Left out when empty; a braced list may stop before them.
+    std::string locale{};
+    std::string group{};
+};
+// The manifest, one element a line with CR LF line ends, as an editor saves it.
+std::string ManifestText(const ManifestFields& manifest);
+
+// The elements of one product of the installed-products list, each written
+// as it stands (XML text); the required ones come first.
+struct ProductFields {
+    std::string code;
+    std::string version;
+    std::string launchString;
+    std::string locale = "en_US";
+    bool uwp = false;
+};
+// The installed-products list as the installer library hands it out: a
+// declaration, and a line for each "ProductInfo" element.
+std::string ProductsListText(const std::vector<ProductFields>& products);
 
 }  // namespace host

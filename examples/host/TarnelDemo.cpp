@@ -18,7 +18,6 @@
 using sorvic::tarnel::api5::IConfigAttribute;
 using sorvic::tarnel::api5::ITarnelController;
 using host::MakeFolders;
-using host::Manifest;
 using host::ToUTF8;
 using host::WriteTextFile;
 
@@ -102,11 +101,24 @@ int RunDemo(const std::wstring& catalogue)
     const std::wstring user = catalogue + L"\\user";
     const std::wstring installer = catalogue + L"\\installer";
     const std::wstring specifiers = L"\\Sorvic\\Tarnel\\specifiers";
+    host::ManifestFields demoApp;
+    demoApp.name = "demoapp";
+    demoApp.version = "1.0";
+    demoApp.locale = "en_US";
+    demoApp.path = appPath;
+    host::ManifestFields demoTool;
+    demoTool.name = "demotool";
+    demoTool.version = "2.1";
+    demoTool.path = appPath;
+    host::ProductFields product;
+    product.code = "DMO";
+    product.version = "1.0";
+    product.locale = "en_US";
+    product.launchString = appPath;
     bool laidOut = MakeFolders(common + specifiers) && MakeFolders(user + specifiers) && MakeFolders(installer) &&
-                   WriteTextFile(common + specifiers + L"\\demoapp.xml", Manifest("demoapp", "1.0", "en_US", appPath)) &&
-                   WriteTextFile(user + specifiers + L"\\demotool.xml", Manifest("demotool", "2.1", "", appPath)) &&
-                   WriteTextFile(installer + L"\\products.xml",
-                                 host::ProductsList(host::ProductInfo("DMO", "1.0", "en_US", appPath))) &&
+                   WriteTextFile(common + specifiers + L"\\demoapp.xml", host::ManifestText(demoApp)) &&
+                   WriteTextFile(user + specifiers + L"\\demotool.xml", host::ManifestText(demoTool)) &&
+                   WriteTextFile(installer + L"\\products.xml", host::ProductsListText({product})) &&
                    ::CopyFileW((programs + L"..\\standins\\OKM.dll").c_str(), (installer + L"\\OKM.dll").c_str(), FALSE);
     report.Bool("lay out the sample catalogue", laidOut, true);
     _wputenv_s(L"CommonProgramFiles(x86)", common.c_str());

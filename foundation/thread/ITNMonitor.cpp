@@ -7,8 +7,6 @@
 #include "foundation/system/Win32Domain.h"
 #include "foundation/thread/SpinLock.h"
 #include "foundation/util/Date.h"
-#include "foundation/win32/Events.h"
-#include "foundation/win32/Handles.h"
 #include "foundation/win32/TimeConversions.h"
 
 namespace tnfoundation {
@@ -30,12 +28,7 @@ MonitorRecord* AddRecord()
     auto* record = static_cast<MonitorRecord*>(std::calloc(1, sizeof(MonitorRecord)));
     if (record == nullptr)
         base::ThrowOutOfMemory();
-    try {
-        record->sync_.Init();
-    } catch (...) {
-        std::free(record);
-        throw;
-    }
+    record->sync_.Init();
     record->next_ = gMonitorList;
     gMonitorList = record;
     return record;
@@ -90,69 +83,35 @@ MonitorRecord* EnterRecord(const void* object)
 
 void SyncBlock::Init()
 {
-    notifyOne_ = win32::CreateEvent(FALSE, FALSE, nullptr, nullptr);
-    try {
-        notifyAll_ = win32::CreateEvent(TRUE, FALSE, nullptr, nullptr);
-    } catch (...) {
-        win32::CloseValidHandle(notifyOne_);
-        throw;
-    }
+    ::InitializeConditionVariable(&condition_);
     lockCount_ = 0;
     waiters_ = 0;
-    notifiesSent_ = 0;
-    notifyAllsSent_ = 0;
     ::InitializeCriticalSection(&section_);
 }
 
 void SyncBlock::Destroy()
 {
+    // A condition variable holds no resource.
     ::DeleteCriticalSection(&section_);
-    win32::CloseValidHandle(notifyAll_);
-    win32::CloseValidHandle(notifyOne_);
 }
 
 bool SyncBlock::Wait(uint32_t milliseconds)
 {
     ++waiters_;
-    const uint32_t notifiesBefore = notifiesSent_;
-    const uint32_t notifyAllsBefore = notifyAllsSent_;
+    // The sleep gives up and takes back one level itself.
     const int32_t levels = lockCount_;
-    for (int32_t i = 0; i < levels; ++i) {
-        --lockCount_;
+    lockCount_ = 0;
+    for (int32_t i = 1; i < levels; ++i)
         ::LeaveCriticalSection(&section_);
-    }
-    const HANDLE events[2] = {notifyOne_, notifyAll_};
-    const DWORD result = ::WaitForMultipleObjects(2, events, FALSE, milliseconds);
-    const DWORD error = result == WAIT_FAILED ? ::GetLastError() : 0;
-    for (int32_t i = 0; i < levels; ++i) {
+    const BOOL woken = ::SleepConditionVariableCS(&condition_, &section_, milliseconds);
+    const DWORD error = woken ? 0 : ::GetLastError();
+    for (int32_t i = 1; i < levels; ++i)
         ::EnterCriticalSection(&section_);
-        ++lockCount_;
-    }
-    if (result != WAIT_OBJECT_0 && result != WAIT_OBJECT_0 + 1 && result != WAIT_TIMEOUT) {
-        --waiters_;
-        system::ThrowWin32CallError("WaitForMultipleObjects", static_cast<int32_t>(error));
-    }
-    if (waiters_ == 1) {
-        try {
-            ClearLeftOverSignals(result, notifiesBefore, notifyAllsBefore);
-        } catch (...) {
-            --waiters_;
-            throw;
-        }
-    }
+    lockCount_ = levels;
     --waiters_;
-    return result != WAIT_TIMEOUT;
-}
-
-void SyncBlock::ClearLeftOverSignals(DWORD result, uint32_t notifiesBefore, uint32_t notifyAllsBefore)
-{
-    // A wake by the auto-reset event consumed one notification of it.
-    const uint32_t consumed = result == WAIT_OBJECT_0 ? 1 : 0;
-    if (notifiesSent_ - notifiesBefore > consumed)
-        win32::ResetEvent(notifyOne_);
-    // The manual-reset event stays signalled until the last waiter has woken.
-    if (result == WAIT_OBJECT_0 + 1 || notifyAllsSent_ != notifyAllsBefore)
-        win32::ResetEvent(notifyAll_);
+    if (!woken && error != ERROR_TIMEOUT)
+        system::ThrowWin32CallError("SleepConditionVariableCS", static_cast<int32_t>(error));
+    return woken != FALSE;
 }
 
 bool SyncBlock::WaitFor(double seconds)
@@ -170,18 +129,14 @@ bool SyncBlock::WaitUntil(double time)
 
 void SyncBlock::Notify()
 {
-    if (waiters_ < 1)
-        return;
-    win32::SetEvent(notifyOne_);
-    ++notifiesSent_;
+    if (waiters_ > 0)
+        ::WakeConditionVariable(&condition_);
 }
 
 void SyncBlock::NotifyAll()
 {
-    if (waiters_ < 1)
-        return;
-    win32::SetEvent(notifyAll_);
-    ++notifyAllsSent_;
+    if (waiters_ > 0)
+        ::WakeAllConditionVariable(&condition_);
 }
 
 MonitorRecord* ITNMonitor::Enter(const void* object)

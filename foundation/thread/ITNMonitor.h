@@ -8,16 +8,16 @@ namespace tnfoundation {
 namespace thread {
 
 // A re-entrant lock with condition waits: the state one monitor record holds.
+// The waits sleep on a condition variable of the section rather than on
+// events: a notification then wakes only a thread that was waiting when it
+// was sent, whereas a signalled event could be taken by a thread that began
+// to wait later (the notifier itself, say) and leave the one it was meant
+// for asleep for good.
 struct SyncBlock {
     CRITICAL_SECTION section_;
-    HANDLE notifyOne_;   // auto-reset event
-    HANDLE notifyAll_;   // manual-reset event
+    CONDITION_VARIABLE condition_;
     int32_t lockCount_;  // levels the owner holds section_
     int32_t waiters_;
-    // Notifications sent on each event, counted as waits count their
-    // generations (wrapping around).
-    uint32_t notifiesSent_;
-    uint32_t notifyAllsSent_;
 
     void Init();
     void Destroy();
@@ -33,12 +33,6 @@ struct SyncBlock {
     // when nobody waits.
     void Notify();
     void NotifyAll();
-
-private:
-    // Called by the last waiter back in section_, which ended its wait by
-    // result: a signal sent during that wait and not consumed by it would
-    // wake the next wait at once.
-    void ClearLeftOverSignals(DWORD result, uint32_t notifiesBefore, uint32_t notifyAllsBefore);
 };
 
 // A monitor bound to an address while somebody holds or waits for it, and

@@ -6,7 +6,7 @@
 #include "catalogue/LibraryLoading.h"
 #include "catalogue/VeskLibrary.h"
 #include "support/TemporaryFolder.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 using tnfoundation::testing::VeskLine;
 
@@ -72,7 +72,7 @@ TEST(AppInfoTest, NewIsEmptyAndCopiesWhole)
 TEST(GetDomainDataStringTest, TakesAValueOnlyFromASuccess)
 {
     tnfoundation::testing::TemporaryFolder folder;
-    tnfoundation::testing::VeskStandIn standIn(folder.Path());
+    tnfoundation::testing::VeskStandInCopy standIn(folder.Path());
     const sorvic::tarnel::impl::ConfigMap config{{"SORVIC_VESK_DIR", standIn.FolderUTF8()}};
     struct Case
     {

@@ -8,35 +8,34 @@
 #include <string>
 #include <vector>
 
+#include "HostCatalogue.h"
 #include "OKMStandInFolder.h"
 #include "RecordFields.h"
 #include "catalogue/OKMConnector.h"
 #include "catalogue/RelayoConnector.h"
 #include "catalogue/Rules.h"
 #include "support/AllocationFailure.h"
-#include "support/CatalogueTexts.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LaunchRecord.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestPaths.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ProductsListText;
 using sorvic::tarnel::impl::ConfigMap;
 using tnfoundation::testing::AllocationFailure;
 using tnfoundation::testing::EnvironmentVariable;
+using tnfoundation::testing::kVeskGroups;
 using tnfoundation::testing::LaunchRecord;
 using tnfoundation::testing::LaunchRecordFile;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 using tnfoundation::testing::TemporaryFolder;
-using tnfoundation::testing::kVeskGroups;
 using tnfoundation::testing::VeskApp;
 using tnfoundation::testing::VeskBuiltApp;
 using tnfoundation::testing::VeskLine;
-using tnfoundation::testing::VeskStandIn;
+using tnfoundation::testing::VeskStandInCopy;
 using tnfoundation::testing::VeskTimes;
 using tnfoundation::testing::WideToUTF8;
 
@@ -70,7 +69,7 @@ struct VeskScene
 {
     TemporaryFolder root{L" \u00E9\u4E2D"};
     EnvironmentVariable common{L"CommonProgramFiles(x86)", root.Path().c_str()};
-    VeskStandIn standIn{root.Path()};
+    VeskStandInCopy standIn{root.Path()};
     ConfigMap config{{"SORVIC_VESK_DIR", standIn.FolderUTF8()}};
 };
 
@@ -95,7 +94,7 @@ struct RelayoSide
 
     const TemporaryFolder& Folder() const { return scene.root; }
     const ConfigMap& Config() const { return scene.config; }
-    std::wstring Library() const { return scene.standIn.Library(); }
+    std::wstring Library() const { return scene.standIn.LibraryPath(); }
     size_t SourceCalls() const { return scene.standIn.Order().size(); }
     // The source's one application from its next refresh.
     void Serve(const std::string& specifier, const std::string& path) const
@@ -131,7 +130,7 @@ struct OKMSide
     void Serve(const std::string& specifier, const std::string& path) const
     {
         const SpecifierRecord parts(specifier, SpecifierKindInstalledProducts);
-        standIn.WriteList(ProductsList({Product(parts.name, parts.version, path, parts.locale)}));
+        standIn.WriteList(ProductsListText({{parts.name, parts.version, path, parts.locale}}));
     }
 
     OKMStandInFolder standIn{L" \u00E9\u4E2D"};
@@ -501,12 +500,12 @@ TEST(RelayoConnectorTest, ResolvesTheConfigurationDatabase)
 TEST(OKMConnectorTest, ResolvesInstalledProductsOutsideASCII)
 {
     const OKMStandInFolder standIn(L" \u00E9\u4E2D");
-    standIn.WriteList(ProductsList({
-        Product("Pr\u00FCfer\u4E2D", "1.0.0", "C:\\\u00E9\u4E2D\\\U0001F600.exe", "zh_\u4E2D"),
+    standIn.WriteList(ProductsListText({
+        {"Pr\u00FCfer\u4E2D", "1.0.0", "C:\\\u00E9\u4E2D\\\U0001F600.exe", "zh_\u4E2D"},
         // Its first character's low byte is "-".
-        Product("\u4E2D\u6587", "2", "D:\\\u4E2D\\z.exe"),
-        Product("caf&#xE9;", "3.1", "C:\\Caf&#xE9;\\c.exe", "fr_FR", "true"),
-        Product("plain", "1", "", "en_US", "true"),
+        {"\u4E2D\u6587", "2", "D:\\\u4E2D\\z.exe"},
+        {"caf&#xE9;", "3.1", "C:\\Caf&#xE9;\\c.exe", "fr_FR", true},
+        {"plain", "1", "", "en_US", true},
     }));
     OKMConnector connector(&standIn.Config());
     EXPECT_TRUE(connector.Refresh());

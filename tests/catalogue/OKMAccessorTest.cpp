@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "HostCatalogue.h"
 #include "OKMStandInFolder.h"
 #include "catalogue/OKMAccessor.h"
 #include "catalogue/OKMEntryPoints.h"
 #include "catalogue/TextConversions.h"
 #include "support/Benchmark.h"
-#include "support/CatalogueTexts.h"
 
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
+using host::ProductFields;
+using host::ProductsListText;
 
 namespace {
 
@@ -63,8 +63,8 @@ std::wstring Nested(size_t depth)
     return text;
 }
 
-const std::string kFirstList = ProductsList({Product("alpha", "1.0", "C:\\Alpha\\alpha.exe"),
-                                              Product("beta", "2.5", "C:\\Beta\\beta.exe", "de_DE", "true")});
+const std::string kFirstList = ProductsListText({{"alpha", "1.0", "C:\\Alpha\\alpha.exe"},
+                                                  {"beta", "2.5", "C:\\Beta\\beta.exe", "de_DE", true}});
 const std::vector<std::string> kFirstRecords = {"alpha-1.0-en_US|4|-|C:\\Alpha\\alpha.exe",
                                                 "beta-2.5-de_DE|4|uwp|C:\\Beta\\beta.exe"};
 
@@ -218,9 +218,9 @@ TEST(OKMAccessorTest, RefusesUnreadableLists)
 TEST(OKMAccessorTest, GivesExactUTF8FromAFolderOutsideASCII)
 {
     OKMStandInFolder standIn(L"-\u4E2D\u00E9");
-    standIn.WriteList(ProductsList(
-        {Product("Pr\xC3\xBC" "fer", "3.1", "C:\\Programme\\\xE4\xB8\xAD\\pr&#xFC;fer.exe", "zh_CN"),
-         Product("\xE5\x9B\xBE&amp;&#x1F600;", "1", "D:\\\xC3\xA9\\a.exe")}));
+    standIn.WriteList(ProductsListText(
+        {{"Pr\xC3\xBC" "fer", "3.1", "C:\\Programme\\\xE4\xB8\xAD\\pr&#xFC;fer.exe", "zh_CN"},
+         {"\xE5\x9B\xBE&amp;&#x1F600;", "1", "D:\\\xC3\xA9\\a.exe"}}));
     OKMAccessor accessor(&standIn.Config());
     EXPECT_TRUE(accessor.Refresh());
     EXPECT_EQ(Records(accessor),
@@ -266,7 +266,7 @@ TEST(OKMAccessorTest, BothRefreshFormsAnswerAlike)
         EXPECT_EQ(Records(accessor), kFirstRecords);
         EXPECT_FALSE(refresh());
         EXPECT_EQ(standIn.CallCount(), 4u);
-        standIn.WriteList(ProductsList({Product("other", "1", "C:\\other.exe")}));
+        standIn.WriteList(ProductsListText({{"other", "1", "C:\\other.exe"}}));
         standIn.WriteFaults("every throw");
         EXPECT_FALSE(refresh());
         EXPECT_EQ(Records(accessor), kFirstRecords);
@@ -278,14 +278,14 @@ TEST(OKMAccessorTest, BothRefreshFormsAnswerAlike)
 
 TEST(OKMAccessorTest, ReadsAListLongerThanTheFirstBuffer)
 {
-    std::string list = "<ProductsInfo>";
+    std::vector<ProductFields> products;
     std::vector<std::string> expected;
     for (int i = 0; i < 300; ++i) {
         const std::string name = "app" + std::to_string(i);
-        list += "<ProductInfo>" + Product(name, "1." + std::to_string(i), "C:\\" + name + ".exe") + "</ProductInfo>";
+        products.push_back({name, "1." + std::to_string(i), "C:\\" + name + ".exe"});
         expected.push_back(name + "-1." + std::to_string(i) + "-en_US|4|-|C:\\" + name + ".exe");
     }
-    list += "</ProductsInfo>";
+    const std::string list = ProductsListText(products);
     ASSERT_GT(list.size(), 1024u * 20);
     OKMStandInFolder standIn;
     standIn.WriteList(list);
@@ -317,7 +317,7 @@ TEST(OKMAccessorTest, AFailedFetchKeepsRecordsAndSnapshot)
         SourceAfterFirstList source;
         OKMStandInFolder& standIn = source.standIn;
         OKMAccessor& accessor = source.accessor;
-        standIn.WriteList(ProductsList({Product("other", "1", "C:\\other.exe")}));
+        standIn.WriteList(ProductsListText({{"other", "1", "C:\\other.exe"}}));
         standIn.WriteFaults(c.faults);
         EXPECT_FALSE(accessor.Refresh());
         EXPECT_EQ(Records(accessor), kFirstRecords);
@@ -342,7 +342,7 @@ TEST(OKMAccessorTest, ListWithoutTerminatorIsReadWithinTheBuffer)
     EXPECT_EQ(standIn.LengthSeen(2), (kFirstList.size() + 1) * 5 / 4);
     // The same after a first answer that left a length beyond the buffer: a
     // shorter list fills the buffer it had.
-    standIn.WriteList(ProductsList({Product("other", "1", "C:\\other.exe")}));
+    standIn.WriteList(ProductsListText({{"other", "1", "C:\\other.exe"}}));
     EXPECT_TRUE(accessor.Refresh());
     EXPECT_EQ(Records(accessor), std::vector<std::string>{"other-1-en_US|4|-|C:\\other.exe"});
     EXPECT_EQ(standIn.LengthSeen(4), (kFirstList.size() + 1) * 5 / 4);
@@ -436,12 +436,11 @@ TEST(OKMAccessorTest, HasNoGroupsAndNothingToReset)
 // Figures, not checks: run with --gtest_also_run_disabled_tests --gtest_filter=*Benchmark*.
 TEST(DISABLED_OKMAccessorBenchmark, UnchangedRefreshOf1000Records)
 {
-    std::string list = "<ProductsInfo>";
+    std::vector<ProductFields> products;
     for (int i = 0; i < 1000; ++i)
-        list += "<ProductInfo>" + Product("app" + std::to_string(i), "1." + std::to_string(i),
-                                          "C:\\Programs\\App " + std::to_string(i) + "\\app.exe") +
-                "</ProductInfo>";
-    list += "</ProductsInfo>";
+        products.push_back({"app" + std::to_string(i), "1." + std::to_string(i),
+                            "C:\\Programs\\App " + std::to_string(i) + "\\app.exe"});
+    const std::string list = ProductsListText(products);
     OKMStandInFolder standIn;
     standIn.WriteList(list);
     OKMAccessor accessor(&standIn.Config());

@@ -4,7 +4,7 @@
 
 OKMStandInFolder::OKMStandInFolder(const std::wstring& nameSuffix, const std::wstring& standIn)
     : OKMStandInFolderBase(nameSuffix)
-    , OKMStandIn(temporaryFolder_.Path(), standIn)
+    , OKMStandInCopy(temporaryFolder_.Path(), standIn)
     , config_{{"OKM_LIB_DIR", WideToUTF8(temporaryFolder_.Path().data(), temporaryFolder_.Path().size())}}
 {
 }

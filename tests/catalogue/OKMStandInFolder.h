@@ -5,7 +5,7 @@
 #include <string>
 
 #include "catalogue/ConfigMap.h"
-#include "support/OKMStandIn.h"
+#include "support/OKMStandInCopy.h"
 #include "support/TemporaryFolder.h"
 
 // The folder is made before the stand-in is copied into it.
@@ -15,7 +15,7 @@ struct OKMStandInFolderBase
     tnfoundation::testing::TemporaryFolder temporaryFolder_;
 };
 
-class OKMStandInFolder : private OKMStandInFolderBase, public tnfoundation::testing::OKMStandIn
+class OKMStandInFolder : private OKMStandInFolderBase, public tnfoundation::testing::OKMStandInCopy
 {
 public:
     // standIn: the built stand-in to copy, relative to the stand-ins' folder;

@@ -13,7 +13,7 @@
 #include "support/StandIns.h"
 #include "support/TemporaryFolder.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using tnfoundation::testing::DllDirectory;
 using tnfoundation::testing::TemporaryFolder;
 using tnfoundation::testing::WideToUTF8;
 using tnfoundation::testing::VeskLine;
-using tnfoundation::testing::VeskStandIn;
+using tnfoundation::testing::VeskStandInCopy;
 
 const std::string kDatabase = VeskLine({"config-time", "111"}) + VeskLine({"product-time", "112"}) +
                               VeskLine({"subdomain", "{app}"}) + VeskLine({"value", "{app}", "RelayoCode", "code"}) +
@@ -42,7 +42,7 @@ protected:
     }
 
     TemporaryFolder folder;
-    VeskStandIn standIn;
+    VeskStandInCopy standIn;
     ConfigMap config;
 };
 
@@ -81,12 +81,12 @@ TEST(VeskLibraryLoadingTest, KeyNamesTheFolderElseTheSearchOrder)
         SCOPED_TRACE(c.title);
         TemporaryFolder configured;
         TemporaryFolder searched;
-        std::unique_ptr<VeskStandIn> configuredCopy;
+        std::unique_ptr<VeskStandInCopy> configuredCopy;
         if (c.configuredHasLibrary) {
-            configuredCopy.reset(new VeskStandIn(configured.Path()));
+            configuredCopy.reset(new VeskStandInCopy(configured.Path()));
             configuredCopy->WriteData(VeskLine({"config-time", "111"}));
         }
-        const VeskStandIn searchedCopy(searched.Path());
+        const VeskStandInCopy searchedCopy(searched.Path());
         searchedCopy.WriteData(VeskLine({"config-time", "222"}));
         std::unique_ptr<DllDirectory> onSearchOrder(c.searchOrderHasLibrary ? new DllDirectory(searched.Path())
                                                                              : nullptr);
@@ -94,7 +94,7 @@ TEST(VeskLibraryLoadingTest, KeyNamesTheFolderElseTheSearchOrder)
         if (c.key != Key::Absent)
             config["SORVIC_VESK_DIR"] = c.key == Key::Empty ? "" : WideToUTF8(configured.Path());
         if (!c.searchOrderHasLibrary)
-            ::DeleteFileW(searchedCopy.Library().c_str());
+            ::DeleteFileW(searchedCopy.LibraryPath().c_str());
         VeskLibrary library(&config);
         uint32_t time = 5;
         EXPECT_EQ(library.GetConfigLastModTime(&time), c.result);

@@ -14,7 +14,7 @@
 #include "support/Benchmark.h"
 #include "support/EnvironmentVariable.h"
 #include "support/TemporaryFolder.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(DISABLED_ZRKAccessorBenchmark, UnchangedRefreshBesideTheCallsItCannotAvoid)
     root.MakeFolder(L"Sorvic");
     root.MakeFolder(L"Sorvic\\vesk");
     root.MakeFolder(L"lib");
-    const tnfoundation::testing::VeskStandIn standIn(root.Child(L"lib"));
+    const tnfoundation::testing::VeskStandInCopy standIn(root.Child(L"lib"));
     std::string data = VeskTimes(10, 20);
     for (int i = 0; i < kApplications; ++i) {
         const std::string n = std::to_string(i);
@@ -54,7 +54,7 @@ TEST(DISABLED_ZRKAccessorBenchmark, UnchangedRefreshBesideTheCallsItCannotAvoid)
     standIn.WriteData(VeskTimes(10, 20));
     // The same work done bare: the two time entry points called directly and
     // the folder's attributes queried three times.
-    const LoadedModule module(::LoadLibraryW(standIn.Library().c_str()));
+    const LoadedModule module(::LoadLibraryW(standIn.LibraryPath().c_str()));
     auto* configTime = GetEntryPoint<ZrkGetLastModTimeFunction>(module.Get(), "zrkGetLastModTime");
     auto* productTime = GetEntryPoint<ZltGetLastModTimeFunction>(module.Get(), "zltGetLastModTime");
     ASSERT_TRUE(configTime && productTime);

@@ -14,7 +14,7 @@
 #include "support/StandIns.h"
 #include "support/TemporaryFolder.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 #include "support/WriteTime.h"
 
 namespace {
@@ -29,7 +29,7 @@ using tnfoundation::testing::kVeskGroups;
 using tnfoundation::testing::VeskApp;
 using tnfoundation::testing::VeskBuiltApp;
 using tnfoundation::testing::VeskLine;
-using tnfoundation::testing::VeskStandIn;
+using tnfoundation::testing::VeskStandInCopy;
 using tnfoundation::testing::VeskTimes;
 
 // Both folders outside ASCII: the library's and the common program files.
@@ -79,7 +79,7 @@ protected:
 
     TemporaryFolder root;
     EnvironmentVariable common;
-    VeskStandIn standIn;
+    VeskStandInCopy standIn;
     ConfigMap config;
 };
 
@@ -389,7 +389,7 @@ TEST_F(ZRKAccessorTest, ChangeDuringTheRefreshIsSeenByTheNextTest)
         SCOPED_TRACE(c.title);
         // A fresh copy each time: a moved time stays moved in the copy.
         TemporaryFolder folder;
-        VeskStandIn copy(folder.Path());
+        VeskStandInCopy copy(folder.Path());
         const ConfigMap configured{{"SORVIC_VESK_DIR", copy.FolderUTF8()}};
         copy.WriteData(VeskTimes(10, 20) + kApp + c.fault);
         SetWriteTime(Watched(), kFolderTime);

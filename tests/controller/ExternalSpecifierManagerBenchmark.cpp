@@ -10,17 +10,17 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "HostCatalogue.h"
 #include "ManifestScene.h"
 #include "foundation/base/AutoReleasePoolScope.h"
 #include "foundation/io/FileHandleHolder.h"
 #include "foundation/io/FindHandleHolder.h"
 #include "support/Benchmark.h"
-#include "support/CatalogueTexts.h"
 #include "support/WriteTime.h"
 
+using host::ManifestText;
 using manifests::kCommon;
 using manifests::kUser;
-using tnfoundation::testing::Manifest;
 using manifests::Scene;
 using tnfoundation::testing::NanosecondsPerCall;
 
@@ -77,8 +77,8 @@ TEST(DISABLED_ExternalSpecifierManagerBenchmark, PrintsFigures)
     for (int i = 0; i < kManifests; ++i) {
         const std::string name = "app" + std::to_string(i);
         scene.Write(kCommon, std::wstring(name.begin(), name.end()) + L".xml",
-                    Manifest(name, "1.2." + std::to_string(i), "C:\\Apps\\" + name + "\\" + name + ".exe",
-                             "<Locale>en_US</Locale>"));
+                    ManifestText({name, "1.2." + std::to_string(i), "C:\\Apps\\" + name + "\\" + name + ".exe",
+                                  "en_US"}));
     }
     scene.Merge();
     ASSERT_EQ(static_cast<size_t>(kManifests), scene.Connector().GetSpecifiers().size());

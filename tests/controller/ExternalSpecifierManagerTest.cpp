@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "HostCatalogue.h"
 #include "ManifestScene.h"
 #include "controller/TarnelExternalSpecifierManager.h"
 #include "foundation/base/ITNAutoReleasePool.h"
-#include "support/CatalogueTexts.h"
 #include "support/EnvironmentVariable.h"
 #include "support/HeldFile.h"
 #include "support/PoolTest.h"
 #include "support/TemporaryFolder.h"
 #include "support/WriteTime.h"
 
+using host::ManifestText;
 using manifests::Describe;
 using manifests::kCommon;
 using manifests::kUser;
-using tnfoundation::testing::Manifest;
 using manifests::Record;
 using manifests::Scene;
 using manifests::Where;
@@ -104,43 +104,43 @@ TEST(ExternalSpecifierManagerTest, MergesTheManifestsOfBothFolders)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"common folder alone", {}, {{kCommon, L"a.xml", Manifest("app", "1.0", "C:\\c\\app.exe")}},
+        {"common folder alone", {}, {{kCommon, L"a.xml", ManifestText({"app", "1.0", "C:\\c\\app.exe"})}},
          {"app-1.0|2|C:\\c\\app.exe"}},
-        {"per-user folder alone", {}, {{kUser, L"a.xml", Manifest("app", "1.0", "C:\\u\\app.exe")}},
+        {"per-user folder alone", {}, {{kUser, L"a.xml", ManifestText({"app", "1.0", "C:\\u\\app.exe"})}},
          {"app-1.0|2|C:\\u\\app.exe"}},
         {"the common folder's records come first",
          {},
-         {{kUser, L"a.xml", Manifest("abe", "1", "C:\\abe.exe")},
-          {kCommon, L"z.xml", Manifest("zed", "2", "C:\\zed.exe")}},
+         {{kUser, L"a.xml", ManifestText({"abe", "1", "C:\\abe.exe"})},
+          {kCommon, L"z.xml", ManifestText({"zed", "2", "C:\\zed.exe"})}},
          {"zed-2|2|C:\\zed.exe", "abe-1|2|C:\\abe.exe"}},
         {"the same specifier in both: the common one wins",
          {},
-         {{kUser, L"a.xml", Manifest("app", "1.0", "C:\\user.exe")},
-          {kCommon, L"a.xml", Manifest("app", "1.0", "C:\\common.exe")}},
+         {{kUser, L"a.xml", ManifestText({"app", "1.0", "C:\\user.exe"})},
+          {kCommon, L"a.xml", ManifestText({"app", "1.0", "C:\\common.exe"})}},
          {"app-1.0|2|C:\\common.exe"}},
         {"versions that read as the same numbers are the same specifier",
          {},
-         {{kCommon, L"a.xml", Manifest("app", "1", "C:\\common.exe")},
-          {kUser, L"b.xml", Manifest("app", "1.0.0", "C:\\user.exe")}},
+         {{kCommon, L"a.xml", ManifestText({"app", "1", "C:\\common.exe"})},
+          {kUser, L"b.xml", ManifestText({"app", "1.0.0", "C:\\user.exe"})}},
          {"app-1|2|C:\\common.exe"}},
         {"a manifest of a configuration-database record adds nothing",
          {Record("app-1.0", SpecifierKindConfigDatabase, "D:\\db\\app.exe")},
-         {{kCommon, L"a.xml", Manifest("app", "1.0", "C:\\common.exe")}},
+         {{kCommon, L"a.xml", ManifestText({"app", "1.0", "C:\\common.exe"})}},
          {"app-1.0|1|D:\\db\\app.exe"}},
         {"database records stay before the merged ones",
          {Record("db-3", SpecifierKindConfigDatabase, "D:\\db.exe")},
-         {{kCommon, L"a.xml", Manifest("new", "1", "C:\\new.exe")}},
+         {{kCommon, L"a.xml", ManifestText({"new", "1", "C:\\new.exe"})}},
          {"db-3|1|D:\\db.exe", "new-1|2|C:\\new.exe"}},
         {"locale and group come over",
          {},
-         {{kCommon, L"a.xml", Manifest("app", "1.0", "C:\\app.exe", "<Locale>en_US</Locale><Group>rl</Group>")}},
+         {{kCommon, L"a.xml", ManifestText({"app", "1.0", "C:\\app.exe", "en_US", "rl"})}},
          {"app-1.0-en_US-rl|2|C:\\app.exe"}},
         {"files that hold no manifest give nothing; the others still count",
          {},
          {{kCommon, L"bad.xml", "<SpecifierManifest Version=\"1.1\"><Name>bad</Name></SpecifierManifest>"},
           {kCommon, L"empty.xml", ""},
-          {kCommon, L"good.xml", Manifest("good", "1", "C:\\good.exe")},
-          {kCommon, L"other.txt", Manifest("other", "1", "C:\\other.exe")}},
+          {kCommon, L"good.xml", ManifestText({"good", "1", "C:\\good.exe"})},
+          {kCommon, L"other.txt", ManifestText({"other", "1", "C:\\other.exe"})}},
          {"good-1|2|C:\\good.exe"}},
     };
     for (const Case& c : cases) {
@@ -160,12 +160,12 @@ TEST(ExternalSpecifierManagerTest, FollowsTheFoldersBetweenCalls)
         {"neither folder exists", [](const Scene&) {}, false, {}},
         {"the common folder appears, empty", [](const Scene& s) { s.MakeFolder(kCommon); }, true, {}},
         {"a manifest is added",
-         [](const Scene& s) { s.Write(kCommon, L"a.xml", Manifest("app", "1", "C:\\a.exe")); }, true, {app}},
+         [](const Scene& s) { s.Write(kCommon, L"a.xml", ManifestText({"app", "1", "C:\\a.exe"})); }, true, {app}},
         {"nothing changed: nothing is listed", [](const Scene&) {}, false, {app}},
         {"the per-user folder appears with a manifest",
          [](const Scene& s) {
              s.MakeFolder(kUser);
-             s.Write(kUser, L"u.xml", Manifest("usr", "2", "C:\\u.exe"));
+             s.Write(kUser, L"u.xml", ManifestText({"usr", "2", "C:\\u.exe"}));
          },
          true, {app, usr}},
         {"renamed to another manifest name", [](const Scene& s) { s.Rename(kCommon, L"a.xml", L"b.xml"); }, true,
@@ -175,7 +175,7 @@ TEST(ExternalSpecifierManagerTest, FollowsTheFoldersBetweenCalls)
         {"renamed back", [](const Scene& s) { s.Rename(kCommon, L"b.xml.old", L"c.xml"); }, true, {app, usr}},
         {"a manifest is deleted", [](const Scene& s) { s.Delete(kUser, L"u.xml"); }, true, {app}},
         {"a manifest rewritten in place leaves the folder's time alone",
-         [](const Scene& s) { s.Write(kCommon, L"c.xml", Manifest("app", "1", "C:\\new.exe")); }, false, {app}},
+         [](const Scene& s) { s.Write(kCommon, L"c.xml", ManifestText({"app", "1", "C:\\new.exe"})); }, false, {app}},
         {"the per-user folder is removed: the rewritten manifest is read with the rest",
          [](const Scene& s) { s.RemoveFolder(kUser); }, true, {"app-1|2|C:\\new.exe"}},
         {"the common folder is removed", [](const Scene& s) { s.RemoveFolder(kCommon); }, true, {}},
@@ -234,11 +234,11 @@ TEST(ExternalSpecifierManagerTest, ManifestAddedDuringAMergeIsReadByTheNext)
         Scene scene;
         scene.MakeFolder(kCommon);
         scene.MakeFolder(kUser);
-        scene.Write(kCommon, L"a.xml", Manifest("a", "1", "C:\\a.exe"));
+        scene.Write(kCommon, L"a.xml", ManifestText({"a", "1", "C:\\a.exe"}));
         // A folder time no later entry can give, whatever the clock's steps.
         SetWriteTime(scene.Folder(where), kOldTime);
         scene.Connector().duringMerge = [&scene, where] {
-            scene.Write(where, L"b.xml", Manifest("b", "1", "C:\\b.exe"));
+            scene.Write(where, L"b.xml", ManifestText({"b", "1", "C:\\b.exe"}));
         };
         EXPECT_EQ(std::vector<std::string>{"a-1|2|C:\\a.exe"}, scene.Merge());
         EXPECT_TRUE(scene.Manager().HasChanged());
@@ -264,7 +264,7 @@ TEST(ExternalSpecifierManagerTest, ManifestHeldByAnotherProcessIsReadOnceLetGo)
         {"a common manifest held while the per-user folder changed", kCommon, kUser},
     };
     const std::string held = "held-1|2|C:\\held.exe";
-    const std::string text = Manifest("held", "1", "C:\\held.exe");
+    const std::string text = ManifestText({"held", "1", "C:\\held.exe"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         Scene scene;
@@ -279,7 +279,7 @@ TEST(ExternalSpecifierManagerTest, ManifestHeldByAnotherProcessIsReadOnceLetGo)
 
         HeldFile file(scene.Folder(c.heldIn) + L"\\held.xml");
         if (c.changedIn) {
-            scene.Write(c.changedIn, L"trigger.xml", Manifest("trigger", "1", "C:\\t.exe"));
+            scene.Write(c.changedIn, L"trigger.xml", ManifestText({"trigger", "1", "C:\\t.exe"}));
         } else {
             file.Write(text.substr(0, text.size() / 2));
         }
@@ -321,7 +321,7 @@ TEST(ExternalSpecifierManagerTest, WhatCannotBecomeAManifestIsNotReadAgain)
 
 TEST(ExternalSpecifierManagerTest, ManifestThatGaveNoRecordIsReadAgainOnceItChanges)
 {
-    const std::string late = Manifest("late", "1", "C:\\late.exe");
+    const std::string late = ManifestText({"late", "1", "C:\\late.exe"});
     // The common folder's records come first.
     const std::string lateRecord = "late-1|2|C:\\late.exe";
     const std::string rewritten = "late-1|2|C:\\x.exe";
@@ -338,11 +338,11 @@ TEST(ExternalSpecifierManagerTest, ManifestThatGaveNoRecordIsReadAgainOnceItChan
         {"the first merge meets one manifest half-written and one broken", [](const Scene&) {}, true, {first}},
         {"nothing changed: neither is read again", [](const Scene&) {}, false, {first}},
         {"a valid manifest rewritten in place is not read again",
-         write(kUser, L"kept.xml", Manifest("kept", "1", "C:\\second.exe")), false, {first}},
+         write(kUser, L"kept.xml", ManifestText({"kept", "1", "C:\\second.exe"})), false, {first}},
         {"the half-written one is completed: every manifest is read", write(kCommon, L"late.xml", late), true,
          {lateRecord, second}},
         {"read once, it is watched no more than the others",
-         write(kCommon, L"late.xml", Manifest("late", "1", "C:\\x.exe")), false, {lateRecord, second}},
+         write(kCommon, L"late.xml", ManifestText({"late", "1", "C:\\x.exe"})), false, {lateRecord, second}},
         {"the broken one rewritten and still broken: every manifest is read once",
          write(kCommon, L"broken.xml", "<x/>"), true, {rewritten, second}},
         {"then left alone", [](const Scene&) {}, false, {rewritten, second}},
@@ -357,7 +357,7 @@ TEST(ExternalSpecifierManagerTest, ManifestThatGaveNoRecordIsReadAgainOnceItChan
     Scene scene;
     scene.MakeFolder(kCommon);
     scene.MakeFolder(kUser);
-    scene.Write(kUser, L"kept.xml", Manifest("kept", "1", "C:\\first.exe"));
+    scene.Write(kUser, L"kept.xml", ManifestText({"kept", "1", "C:\\first.exe"}));
     scene.Write(kCommon, L"late.xml", late.substr(0, late.size() / 2));
     scene.Write(kCommon, L"broken.xml", "<SpecifierManifest Version=\"1.0\"><Name>");
     SetWriteTime(scene.Folder(kCommon), kOldTime);
@@ -387,12 +387,12 @@ TEST(ExternalSpecifierManagerTest, RecordsReadLastGoBackBehindTheSourceAfterItRe
     Scene scene;
     scene.MakeFolder(kCommon);
     scene.MakeFolder(kUser);
-    scene.Write(kCommon, L"app.xml", Manifest("app", "1", "C:\\common.exe"));
-    scene.Write(kUser, L"own.xml", Manifest("own", "1", "C:\\user.exe"));
+    scene.Write(kCommon, L"app.xml", ManifestText({"app", "1", "C:\\common.exe"}));
+    scene.Write(kUser, L"own.xml", ManifestText({"own", "1", "C:\\user.exe"}));
     SetWriteTime(scene.Folder(kUser), kOldTime);
     EXPECT_EQ((std::vector<std::string>{common, user}), scene.Merge());
     // Rewritten in place, the folder's time kept: what a re-read would show.
-    scene.Write(kUser, L"own.xml", Manifest("own", "1", "C:\\reread.exe"));
+    scene.Write(kUser, L"own.xml", ManifestText({"own", "1", "C:\\reread.exe"}));
     SetWriteTime(scene.Folder(kUser), kOldTime);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.title);
@@ -408,7 +408,7 @@ TEST(ExternalSpecifierManagerTest, RecordsNotAddedBackAfterAReloadAreAddedByTheN
 {
     Scene scene;
     scene.MakeFolder(kCommon);
-    scene.Write(kCommon, L"app.xml", Manifest("app", "1", "C:\\app.exe"));
+    scene.Write(kCommon, L"app.xml", ManifestText({"app", "1", "C:\\app.exe"}));
     scene.Merge();
     scene.Connector().Reload({Record("db-1", 1, "C:\\db.exe")});
     scene.Connector().duringMerge = [] { throw std::runtime_error("out of memory"); };
@@ -420,7 +420,7 @@ TEST(ExternalSpecifierManagerTest, FailedMergeIsRepeatedByTheNext)
 {
     Scene scene;
     scene.MakeFolder(kCommon);
-    scene.Write(kCommon, L"a.xml", Manifest("a", "1", "C:\\a.exe"));
+    scene.Write(kCommon, L"a.xml", ManifestText({"a", "1", "C:\\a.exe"}));
     scene.Connector().duringMerge = [] { throw std::runtime_error("out of memory"); };
     const uint32_t depth = tnfoundation::base::ITNAutoReleasePool::Depth();
     EXPECT_THROW(scene.Merge(), std::runtime_error);
@@ -434,11 +434,11 @@ TEST(ExternalSpecifierManagerTest, ReadsTheFoldersItWatchesNotTheEnvironmentOfLa
 {
     Scene scene;
     scene.MakeFolder(kCommon);
-    scene.Write(kCommon, L"a.xml", Manifest("watched", "1", "C:\\w.exe"));
+    scene.Write(kCommon, L"a.xml", ManifestText({"watched", "1", "C:\\w.exe"}));
     const Where movedCommon = L"moved-common";
     const Where movedUser = L"moved-user";
-    WriteAll(scene, {{movedCommon, L"a.xml", Manifest("moved", "1", "C:\\m.exe")},
-                     {movedUser, L"a.xml", Manifest("moveduser", "1", "C:\\mu.exe")}});
+    WriteAll(scene, {{movedCommon, L"a.xml", ManifestText({"moved", "1", "C:\\m.exe"})},
+                     {movedUser, L"a.xml", ManifestText({"moveduser", "1", "C:\\mu.exe"})}});
     const EnvironmentVariable commonFiles(L"CommonProgramFiles(x86)", scene.Top(movedCommon).c_str());
     const EnvironmentVariable appData(L"APPDATA", scene.Top(movedUser).c_str());
     EXPECT_EQ(std::vector<std::string>{"watched-1|2|C:\\w.exe"}, scene.Merge());
@@ -493,8 +493,8 @@ TEST(ExternalSpecifierManagerTest, WatchesWhatTheEnvironmentNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         Scene scene(c.environment);
-        WriteAll(scene, {{kCommon, L"c.xml", Manifest("common", "1", "C:\\c.exe")},
-                         {kUser, L"u.xml", Manifest("user", "1", "C:\\u.exe")}});
+        WriteAll(scene, {{kCommon, L"c.xml", ManifestText({"common", "1", "C:\\c.exe"})},
+                         {kUser, L"u.xml", ManifestText({"user", "1", "C:\\u.exe"})}});
         EXPECT_EQ(c.expected, scene.Merge());
         EXPECT_EQ(c.expected.empty() ? 0 : 1, scene.Connector().merges);
         EXPECT_FALSE(scene.Manager().HasChanged());
@@ -505,8 +505,8 @@ TEST(ExternalSpecifierManagerTest, ManagerWithoutFoldersWatchesAndReadsNothing)
 {
     // What a failed Init leaves: no folder text stored.
     Scene scene;
-    WriteAll(scene, {{kCommon, L"c.xml", Manifest("common", "1", "C:\\c.exe")},
-                     {kUser, L"u.xml", Manifest("user", "1", "C:\\u.exe")}});
+    WriteAll(scene, {{kCommon, L"c.xml", ManifestText({"common", "1", "C:\\c.exe"})},
+                     {kUser, L"u.xml", ManifestText({"user", "1", "C:\\u.exe"})}});
     TarnelExternalSpecifierManager manager;
     EXPECT_FALSE(manager.HasChanged());
     manager.MergeExternalSpecifiers(&scene.Connector());

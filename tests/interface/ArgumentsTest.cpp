@@ -4,24 +4,23 @@
 
 #include <string>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
 #include "support/ProbeProcess.h"
 #include "support/TestPaths.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ManifestText;
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::kNull;
 using scenario::PathAnswer;
 using scenario::Step;
 using scenario::Where;
-using tnfoundation::testing::Manifest;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 using tnfoundation::testing::WideToUTF8;
 
 // A path whose bytes are not UTF-8.
@@ -38,10 +37,10 @@ protected:
         const std::string launcher =
             WideToUTF8(tnfoundation::testing::BesideTestProgram(L"programs\\launch_probe.exe"));
         catalogue_.WriteDatabase(tnfoundation::testing::VeskApp("{launcher}", "launcher", "launcher-1.0", launcher));
-        catalogue_.WriteManifest(Where::Common, "app.xml", Manifest("app", "1.0", path_));
-        catalogue_.WriteManifest(Where::User, "bad.xml", Manifest("bad", "1.0", kNotUTF8Path));
+        catalogue_.WriteManifest(Where::Common, "app.xml", ManifestText({"app", "1.0", path_}));
+        catalogue_.WriteManifest(Where::User, "bad.xml", ManifestText({"bad", "1.0", kNotUTF8Path}));
         catalogue_.WriteProducts(
-            ProductsList({Product("PRB", "1.0", path_), Product("BAD", "1.0", "C:\\Apps\\\xc3\xbf.exe")}));
+            ProductsListText({{"PRB", "1.0", path_}, {"BAD", "1.0", "C:\\Apps\\\xc3\xbf.exe"}}));
     }
 
     // The steps' script between configuring and giving the instance back.

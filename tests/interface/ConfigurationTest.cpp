@@ -4,18 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::kNull;
 using scenario::Step;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 
 const char kDatabaseKey[] = "SORVIC_VESK_DIR";
 const char kInstallerKey[] = "OKM_LIB_DIR";
@@ -29,8 +28,8 @@ protected:
     ConfigurationTest() : second_(catalogue_.AddInstallerFolder("installer-b"))
     {
         catalogue_.WriteDatabase(tnfoundation::testing::VeskApp("{app}", "app", "app-1.0", "C:\\Apps\\app.exe"));
-        catalogue_.WriteProducts(ProductsList({Product("OKA", "1.0", "C:\\Apps\\oka.exe")}));
-        catalogue_.WriteProducts(ProductsList({Product("OKB", "1.0", "C:\\Apps\\okb.exe")}), "installer-b");
+        catalogue_.WriteProducts(ProductsListText({{"OKA", "1.0", "C:\\Apps\\oka.exe"}}));
+        catalogue_.WriteProducts(ProductsListText({{"OKB", "1.0", "C:\\Apps\\okb.exe"}}), "installer-b");
     }
 
     // SetConfigEx of the pairs, and the code it must answer.
@@ -102,7 +101,7 @@ TEST_F(ConfigurationTest, SixteenThreadsAtOnceOneSucceeds)
     for (int i = 1; i <= 16; ++i) {
         const std::string name = "race-" + std::to_string(i);
         folders.push_back(catalogue_.AddInstallerFolder(name));
-        catalogue_.WriteProducts(ProductsList({Product("RACE", "1.0", folders.back() + "\\race.exe")}), name);
+        catalogue_.WriteProducts(ProductsListText({{"RACE", "1.0", folders.back() + "\\race.exe"}}), name);
         race += "\t" + folders.back();
     }
     // The instance serves what the one thread that succeeded configured.

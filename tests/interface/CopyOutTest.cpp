@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ProductFields;
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::kNoList;
@@ -19,8 +21,6 @@ using scenario::ListAnswer;
 using scenario::ListText;
 using scenario::PathAnswer;
 using scenario::Step;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 using tnfoundation::testing::VeskApp;
 
 // Blanks and letters outside ASCII, in UTF-8; the installed-products list
@@ -38,8 +38,8 @@ protected:
                                  VeskApp("{twice}", "twice", "twice-1.0", "C:\\Apps\\first.exe") +
                                  VeskApp("{again}", "again", "twice-1.0", "C:\\Apps\\second.exe") +
                                  VeskApp("{nameless}", "nameless", "", "C:\\Apps\\nameless.exe"));
-        catalogue_.WriteProducts(ProductsList({Product("SPC", "3.1", kProductPath), Product("SPC", "3.1", kProductPath),
-                                               Product("OTH", "1.0", "C:\\Apps\\other.exe")}));
+        catalogue_.WriteProducts(ProductsListText({{"SPC", "3.1", kProductPath}, {"SPC", "3.1", kProductPath},
+                                                   {"OTH", "1.0", "C:\\Apps\\other.exe"}}));
     }
 
     scenario::Outcome Run(const std::string& steps)
@@ -90,18 +90,18 @@ TEST(CopyOutReleaseTest, ListsTakenAndReleasedOverAndOverLeaveTheHeapAsItWas)
 {
     const Catalogue catalogue;
     std::string applications;
-    std::vector<std::string> products;
+    std::vector<ProductFields> products;
     std::vector<std::string> specifiers;
     std::vector<std::string> productSpecifiers;
     for (int i = 0; i < 32; ++i) {
         const std::string number = std::to_string(i);
         specifiers.push_back("releasedlistapplication" + number + "-1.0");
         applications += VeskApp("{app" + number + "}", "app" + number, specifiers.back(), "C:\\Apps\\app.exe");
-        products.push_back(Product("RELEASEDLISTPRODUCT" + number, "1.0", "C:\\Apps\\product.exe"));
+        products.push_back({"RELEASEDLISTPRODUCT" + number, "1.0", "C:\\Apps\\product.exe"});
         productSpecifiers.push_back("RELEASEDLISTPRODUCT" + number + "-1.0-en_US");
     }
     catalogue.WriteDatabase(applications);
-    catalogue.WriteProducts(ProductsList(products));
+    catalogue.WriteProducts(ProductsListText(products));
     const std::string rounds = "1000";
     const std::string margin = "16384";
     const std::string script = catalogue.Configure() + Step({"GetInstance", kArrow, "0 new"}) +

@@ -4,16 +4,15 @@
 
 #include <string>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
 
 namespace {
 
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::Step;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 
 // The instance's first Ex operation has no earlier records to fall back on:
 // a failed fetch would answer false for every product.
@@ -30,7 +29,7 @@ TEST(InstalledProductsTest, AListThatGrowsBetweenTheCallsOfAFetchIsFetched)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Catalogue catalogue;
-        catalogue.WriteProducts(ProductsList({Product("OKA", "1.0", "C:\\Apps\\oka.exe")}));
+        catalogue.WriteProducts(ProductsListText({{"OKA", "1.0", "C:\\Apps\\oka.exe"}}));
         catalogue.WriteProductFaults(c.faults);
         scenario::ExpectEveryAnswer(catalogue.Run(
             catalogue.Configure() + Step({"GetInstance", kArrow, "0 new"}) +

@@ -5,21 +5,20 @@
 #include <iterator>
 #include <string>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
 #include "support/ChildProcess.h"
 #include "support/TestPaths.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::kNull;
 using scenario::Outcome;
 using scenario::Step;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 using tnfoundation::testing::VeskApp;
 
 // A catalogue with one application in the configuration database and one
@@ -29,7 +28,7 @@ protected:
     InstanceTest()
     {
         catalogue_.WriteDatabase(VeskApp("{app}", "app", "app-1.0", "C:\\Apps\\app.exe"));
-        catalogue_.WriteProducts(ProductsList({Product("OKA", "1.0", "C:\\Apps\\oka.exe")}));
+        catalogue_.WriteProducts(ProductsListText({{"OKA", "1.0", "C:\\Apps\\oka.exe"}}));
     }
 
     Catalogue catalogue_;

@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
 #include "support/ProbeProcess.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ManifestText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::Step;
@@ -34,7 +35,7 @@ TEST(DISABLED_InterfaceBenchmark, OperationsBesideTheSystemWorkTheyCannotAvoid)
                                                        "C:\\Apps\\app" + n + ".exe");
     }
     catalogue.WriteDatabase(applications);
-    catalogue.WriteManifest(Where::Common, "probe.xml", tnfoundation::testing::Manifest("probe", "1.0", path));
+    catalogue.WriteManifest(Where::Common, "probe.xml", ManifestText({"probe", "1.0", path}));
     // The stand-in reads its data file at every call: once the source holds
     // its records, the times alone are left there (unchanged, so that nothing
     // is read again), to keep the stand-in's own share of the figures small.

@@ -6,15 +6,16 @@
 
 #include <string>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
 #include "support/LaunchRecord.h"
 #include "support/TestPaths.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ProductsListText;
 using scenario::kArrow;
 using scenario::kNull;
 using scenario::Step;
@@ -42,8 +43,7 @@ TEST(LaunchTest, ShownOrMinimisedWithTheArgumentsAsGiven)
         scenario::Catalogue catalogue;
         catalogue.WriteDatabase(
             tnfoundation::testing::VeskApp("{launcher}", "launcher", "launcher-1.0", WideToUTF8(probe)));
-        catalogue.WriteProducts(tnfoundation::testing::ProductsList(
-            {tnfoundation::testing::Product("LCH", "1.0", WideToUTF8(probe))}));
+        catalogue.WriteProducts(ProductsListText({{"LCH", "1.0", WideToUTF8(probe)}}));
         // The probes that the host starts write here.
         const tnfoundation::testing::LaunchRecordFile recordFile(catalogue.Root().Child(L"launch.txt"));
         scenario::ExpectEveryAnswer(

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ManifestText;
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::kNoPath;
@@ -17,9 +19,6 @@ using scenario::ListAnswer;
 using scenario::PathAnswer;
 using scenario::Step;
 using scenario::Where;
-using tnfoundation::testing::Manifest;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 using tnfoundation::testing::VeskApp;
 using tnfoundation::testing::VeskTimes;
 
@@ -49,9 +48,9 @@ protected:
 
 TEST_F(ManifestsTest, BothFoldersMergedTheCommonOneFirst)
 {
-    catalogue_.WriteManifest(Where::Common, "same.xml", Manifest("same", "1.0", "C:\\Common\\same.exe"));
-    catalogue_.WriteManifest(Where::User, "same.xml", Manifest("same", "1.0", "C:\\User\\same.exe"));
-    catalogue_.WriteManifest(Where::User, "own.xml", Manifest("own", "2.0", "C:\\User\\own.exe"));
+    catalogue_.WriteManifest(Where::Common, "same.xml", ManifestText({"same", "1.0", "C:\\Common\\same.exe"}));
+    catalogue_.WriteManifest(Where::User, "same.xml", ManifestText({"same", "1.0", "C:\\User\\same.exe"}));
+    catalogue_.WriteManifest(Where::User, "own.xml", ManifestText({"own", "2.0", "C:\\User\\own.exe"}));
     const std::string steps = Step({"GetAppPath", "same-1.0", kArrow, PathAnswer("C:\\Common\\same.exe")}) +
                               Step({"GetAppPath", "own", kArrow, PathAnswer("C:\\User\\own.exe")}) +
                               Step({"GetTargetSpecifiers", kArrow, ListAnswer({"same-1.0", "own-2.0"})});
@@ -60,7 +59,7 @@ TEST_F(ManifestsTest, BothFoldersMergedTheCommonOneFirst)
 
 TEST_F(ManifestsTest, AddedRemovedAndRenamedBetweenCalls)
 {
-    const std::string spare = catalogue_.Spare("late.xml", Manifest("late", "1.0", "C:\\Apps\\late.exe"));
+    const std::string spare = catalogue_.Spare("late.xml", ManifestText({"late", "1.0", "C:\\Apps\\late.exe"}));
     const std::string user = catalogue_.Manifest(Where::User, "late.xml");
     const std::string common = catalogue_.Manifest(Where::Common, "late.xml");
     const std::string steps =
@@ -78,7 +77,7 @@ TEST_F(ManifestsTest, OneWrittenAfterItsCreationIsFoundOnceItCanBeRead)
 {
     // Created and still held by its writer while the first call lists the
     // folder; written and let go without a change to the folder's time.
-    const std::string spare = catalogue_.Spare("slow.xml", Manifest("slow", "1.0", "C:\\Apps\\slow.exe"));
+    const std::string spare = catalogue_.Spare("slow.xml", ManifestText({"slow", "1.0", "C:\\Apps\\slow.exe"}));
     const std::string steps = Installed("slow-1.0", false) +
                               Step({"Hold", catalogue_.Manifest(Where::User, "slow.xml")}) +
                               Installed("slow-1.0", false) + Step({"WriteHeld", spare}) + Installed("slow-1.0", true) +
@@ -88,9 +87,9 @@ TEST_F(ManifestsTest, OneWrittenAfterItsCreationIsFoundOnceItCanBeRead)
 
 TEST_F(ManifestsTest, OperationsOnTheInstalledProductsNeverSeeThem)
 {
-    catalogue_.WriteManifest(Where::Common, "OKA.xml", Manifest("OKA", "1.0", "C:\\Manifest\\oka.exe"));
-    catalogue_.WriteManifest(Where::User, "man.xml", Manifest("man", "1.0", "C:\\Manifest\\man.exe"));
-    catalogue_.WriteProducts(ProductsList({Product("OKA", "1.0", "C:\\Product\\oka.exe")}));
+    catalogue_.WriteManifest(Where::Common, "OKA.xml", ManifestText({"OKA", "1.0", "C:\\Manifest\\oka.exe"}));
+    catalogue_.WriteManifest(Where::User, "man.xml", ManifestText({"man", "1.0", "C:\\Manifest\\man.exe"}));
+    catalogue_.WriteProducts(ProductsListText({{"OKA", "1.0", "C:\\Product\\oka.exe"}}));
     const std::string steps =
         Step({"IsAppInstalledEX", "man-1.0", kArrow, "false"}) + Step({"GetAppPathEx", "man", kArrow, kNoPath}) +
         Step({"GetAppPathEx", "OKA", kArrow, PathAnswer("C:\\Product\\oka.exe")}) +
@@ -100,7 +99,7 @@ TEST_F(ManifestsTest, OperationsOnTheInstalledProductsNeverSeeThem)
         Step({"GetAppPath", "man", kArrow, PathAnswer("C:\\Manifest\\man.exe")}) +
         Step({"GetAppPath", "OKA", kArrow, PathAnswer("C:\\Manifest\\oka.exe")}) +
         // A manifest added now, before the next Ex call.
-        Step({"Copy", catalogue_.Spare("new.xml", Manifest("new", "1.0", "C:\\Manifest\\new.exe")),
+        Step({"Copy", catalogue_.Spare("new.xml", ManifestText({"new", "1.0", "C:\\Manifest\\new.exe"})),
               catalogue_.Manifest(Where::User, "new.xml")}) +
         Step({"IsAppInstalledEX", "new-1.0", kArrow, "false"}) +
         Step({"GetTargetSpecifiersEx", kArrow, ListAnswer({"OKA-1.0-en_US"})}) + Installed("new-1.0", true);
@@ -110,7 +109,7 @@ TEST_F(ManifestsTest, OperationsOnTheInstalledProductsNeverSeeThem)
 TEST_F(ManifestsTest, OneThatRepeatsADatabaseRecordAddsNothing)
 {
     catalogue_.WriteDatabase(tnfoundation::testing::VeskApp("{app}", "app", "app-1.0", "C:\\Database\\app.exe"));
-    catalogue_.WriteManifest(Where::Common, "app.xml", Manifest("app", "1.0", "C:\\Manifest\\app.exe"));
+    catalogue_.WriteManifest(Where::Common, "app.xml", ManifestText({"app", "1.0", "C:\\Manifest\\app.exe"}));
     const std::string steps = Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Database\\app.exe")}) +
                               Step({"GetTargetSpecifiers", kArrow, ListAnswer({"app-1.0"})});
     scenario::ExpectEveryAnswer(Run(steps));
@@ -121,7 +120,7 @@ TEST_F(ManifestsTest, OneThatRepeatsADatabaseRecordAddsNothing)
 TEST_F(ManifestsTest, ManifestOfADatabaseRecordServesOnceTheDatabaseDropsIt)
 {
     catalogue_.WriteDatabase(VeskApp("{app}", "app", "app-1.0", "C:\\Database\\app.exe"));
-    catalogue_.WriteManifest(Where::Common, "app.xml", Manifest("app", "1.0", "C:\\Manifest\\app.exe"));
+    catalogue_.WriteManifest(Where::Common, "app.xml", ManifestText({"app", "1.0", "C:\\Manifest\\app.exe"}));
     const std::string steps = Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Database\\app.exe")}) +
                               RewriteDatabase("") +
                               Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Manifest\\app.exe")}) +
@@ -133,7 +132,7 @@ TEST_F(ManifestsTest, ManifestOfADatabaseRecordServesOnceTheDatabaseDropsIt)
 TEST_F(ManifestsTest, DatabaseRecordAddedLaterServesBeforeTheManifest)
 {
     catalogue_.WriteDatabase("");
-    catalogue_.WriteManifest(Where::User, "app.xml", Manifest("app", "1.0", "C:\\Manifest\\app.exe"));
+    catalogue_.WriteManifest(Where::User, "app.xml", ManifestText({"app", "1.0", "C:\\Manifest\\app.exe"}));
     const std::string steps =
         Step({"GetAppPath", "app-1.0", kArrow, PathAnswer("C:\\Manifest\\app.exe")}) +
         RewriteDatabase(VeskApp("{app}", "app", "app-1.0", "C:\\Database\\app.exe")) +
@@ -149,7 +148,7 @@ TEST_F(ManifestsTest, OneCaughtHalfWrittenIsFoundOnceItsWriterCompletesIt)
     std::string steps;
     for (const Where where : {Where::Common, Where::User}) {
         const std::string name = where == Where::Common ? "common" : "user";
-        const std::string text = Manifest(name, "1.0", "C:\\Apps\\" + name + ".exe");
+        const std::string text = ManifestText({name, "1.0", "C:\\Apps\\" + name + ".exe"});
         catalogue_.WriteManifest(where, "slow.xml", text.substr(0, text.size() / 2));
         steps += Step({"WriteInPlace", catalogue_.Spare(name + ".xml", text), catalogue_.Manifest(where, "slow.xml")});
     }
@@ -163,13 +162,13 @@ TEST_F(ManifestsTest, OneCaughtHalfWrittenIsFoundOnceItsWriterCompletesIt)
 // manifest read again, until the broken one itself changes.
 TEST_F(ManifestsTest, OneThatStaysBrokenHasNothingReadAgain)
 {
-    const std::string broken = Manifest("late", "1.0", "C:\\Apps\\late.exe");
+    const std::string broken = ManifestText({"late", "1.0", "C:\\Apps\\late.exe"});
     catalogue_.WriteManifest(Where::Common, "late.xml", broken.substr(0, broken.size() / 2));
-    catalogue_.WriteManifest(Where::User, "kept.xml", Manifest("kept", "1.0", "C:\\Apps\\first.exe"));
+    catalogue_.WriteManifest(Where::User, "kept.xml", ManifestText({"kept", "1.0", "C:\\Apps\\first.exe"}));
     const std::string first = PathAnswer("C:\\Apps\\first.exe");
     const std::string steps =
         Step({"GetAppPath", "kept", kArrow, first}) +
-        Step({"WriteInPlace", catalogue_.Spare("kept.xml", Manifest("kept", "1.0", "C:\\Apps\\second.exe")),
+        Step({"WriteInPlace", catalogue_.Spare("kept.xml", ManifestText({"kept", "1.0", "C:\\Apps\\second.exe"})),
               catalogue_.Manifest(Where::User, "kept.xml")}) +
         Step({"GetAppPath", "kept", kArrow, first}) + Installed("late-1.0", false) +
         Step({"GetAppPath", "kept", kArrow, first}) +

@@ -7,21 +7,20 @@
 #include <cctype>
 #include <string>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
 #include "support/ProbeProcess.h"
 #include "support/UTF8Text.h"
 
 namespace {
 
+using host::ManifestText;
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::Step;
 using scenario::Where;
-using tnfoundation::testing::Manifest;
 using tnfoundation::testing::ProbeCopy;
-using tnfoundation::testing::Product;
-using tnfoundation::testing::ProductsList;
 using tnfoundation::testing::WideToUTF8;
 
 std::string UpperCase(std::string text)
@@ -66,9 +65,9 @@ TEST(RunningStateTest, ALaunchedHelperIsFoundUntilItExits)
         const std::string path = WideToUTF8(probe.Path());
         const std::string name = WideToUTF8(probe.FileName());
         Catalogue catalogue;
-        catalogue.WriteManifest(Where::Common, "probe.xml", Manifest("probe", "1.0", path));
-        catalogue.WriteManifest(Where::User, "shout.xml", Manifest("shout", "1.0", UpperCase(path)));
-        catalogue.WriteProducts(ProductsList({Product("PRB", "1.0", path)}));
+        catalogue.WriteManifest(Where::Common, "probe.xml", ManifestText({"probe", "1.0", path}));
+        catalogue.WriteManifest(Where::User, "shout.xml", ManifestText({"shout", "1.0", UpperCase(path)}));
+        catalogue.WriteProducts(ProductsListText({{"PRB", "1.0", path}}));
         const std::string script =
             catalogue.Configure() + Step({"GetInstance", kArrow, "0 new"}) + Lookups(name, false) +
             Step({c.operation, c.specifier, c.window, WideToUTF8(probe.Arguments()), kArrow, "true"}) +
@@ -89,7 +88,7 @@ TEST(RunningStateTest, FoundRightAfterAnInstanceIsTaken)
     const tnfoundation::testing::ProbeProcess probe;
     const std::string path = WideToUTF8(probe.Path());
     Catalogue catalogue;
-    catalogue.WriteManifest(Where::Common, "probe.xml", Manifest("probe", "1.0", path));
+    catalogue.WriteManifest(Where::Common, "probe.xml", ManifestText({"probe", "1.0", path}));
     const std::string pid = std::to_string(probe.ReportedId());
     // Then each lookup the first of a new instance, right after it was taken.
     const std::string script =

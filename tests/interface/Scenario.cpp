@@ -16,7 +16,7 @@
 #include "support/TestPaths.h"
 #include "support/ThreadDescriptions.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 #include "tests/standins/okm/OKMStandIn.h"
 
 namespace scenario {

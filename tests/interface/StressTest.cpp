@@ -5,15 +5,17 @@
 #include <initializer_list>
 #include <string>
 
+#include "HostCatalogue.h"
 #include "Scenario.h"
-#include "support/CatalogueTexts.h"
 #include "support/ProbeProcess.h"
 #include "support/TestPaths.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace {
 
+using host::ManifestText;
+using host::ProductsListText;
 using scenario::Catalogue;
 using scenario::kArrow;
 using scenario::kNoPath;
@@ -22,7 +24,6 @@ using scenario::ListAnswer;
 using scenario::PathAnswer;
 using scenario::Step;
 using scenario::Where;
-using tnfoundation::testing::Manifest;
 using tnfoundation::testing::WideToUTF8;
 
 // A step that Stress mixes, with the answers it may give.
@@ -44,9 +45,9 @@ TEST(StressTest, SixteenThreadsMixEveryOperationWhileAManifestComesAndGoes)
     const std::wstring launcher = tnfoundation::testing::BesideTestProgram(L"programs\\launch_probe.exe");
     catalogue.WriteDatabase(
         tnfoundation::testing::VeskApp("{launcher}", "launcher", "launcher-1.0", WideToUTF8(launcher)));
-    catalogue.WriteManifest(Where::Common, "stay.xml", Manifest("stay", "1.0", path));
-    const std::string churn = catalogue.Spare("churn.xml", Manifest("churn", "1.0", "C:\\Apps\\churn.exe"));
-    catalogue.WriteProducts(tnfoundation::testing::ProductsList({tnfoundation::testing::Product("OKP", "1.0", path)}));
+    catalogue.WriteManifest(Where::Common, "stay.xml", ManifestText({"stay", "1.0", path}));
+    const std::string churn = catalogue.Spare("churn.xml", ManifestText({"churn", "1.0", "C:\\Apps\\churn.exe"}));
+    catalogue.WriteProducts(ProductsListText({{"OKP", "1.0", path}}));
 
     const std::string mix =
         Mix({"GetInstance", kArrow, "0 same"}) + Mix({"IsAppInstalled", "stay-1.0", kArrow, "true"}) +

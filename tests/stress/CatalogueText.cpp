@@ -1,23 +1,21 @@
 #include "CatalogueText.h"
 
-#include "support/CatalogueTexts.h"
-#include "support/VeskStandIn.h"
+#include "HostCatalogue.h"
+#include "support/VeskStandInCopy.h"
 
 namespace stress {
 
 std::string ManifestText(const Known& record)
 {
-    return tnfoundation::testing::Manifest(record.name, record.version, record.path,
-                                           "<Locale>" + record.locale + "</Locale><Group>" + record.group +
-                                               "</Group>");
+    return host::ManifestText({record.name, record.version, record.path, record.locale, record.group});
 }
 
 std::string ProductsText(const std::vector<Known>& products)
 {
-    std::vector<std::string> inner;
+    std::vector<host::ProductFields> fields;
     for (const Known& product : products)
-        inner.push_back(tnfoundation::testing::Product(product.name, product.version, product.path, product.locale));
-    return tnfoundation::testing::ProductsList(inner);
+        fields.push_back({product.name, product.version, product.path, product.locale});
+    return host::ProductsListText(fields);
 }
 
 std::string DatabaseText(const std::vector<Known>& applications, const std::string& prefix)

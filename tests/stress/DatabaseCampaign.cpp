@@ -19,7 +19,7 @@
 #include "HostScene.h"
 #include "Oracle.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace stress {
 

@@ -23,9 +23,9 @@
 #include "HostScene.h"
 #include "Oracle.h"
 #include "support/FileBytes.h"
-#include "support/OKMStandIn.h"
+#include "support/OKMStandInCopy.h"
 #include "support/StandIns.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace stress {
 
@@ -267,10 +267,10 @@ private:
     void PlaceLibraries(bool faulty)
     {
         if (SpoilsDatabase())
-            Place(scene_.Database().Library(), faulty ? scenario_.databaseFile : File::Library,
+            Place(scene_.Database().LibraryPath(), faulty ? scenario_.databaseFile : File::Library,
                   faulty ? scenario_.database : L"sorvic_vesk.dll");
         else if (faulty)
-            Place(scene_.Database().Library(), File::Library, L"sorvic_vesk.dll");
+            Place(scene_.Database().LibraryPath(), File::Library, L"sorvic_vesk.dll");
         if (faulty && std::wstring(scenario_.database) == L"sorvic_vesk_with_dependency.dll")
             tnfoundation::testing::CopyStandIn(L"vesk_dependency.dll", scene_.DatabaseFolder(), L"vesk_dependency.dll");
         if (SpoilsInstaller())
@@ -371,7 +371,7 @@ private:
 
     std::vector<std::wstring> Libraries() const
     {
-        return {scene_.Database().Library(), scene_.Installer().LibraryPath()};
+        return {scene_.Database().LibraryPath(), scene_.Installer().LibraryPath()};
     }
 
     void AtLoad()
@@ -434,11 +434,16 @@ private:
             meet();
         const bool measured = scenario_.databaseHolds != Database::KeepsSessions;
         if (measured)
-            run_.MeasureStart();
-        for (int i = 0; i < kRepeats; ++i)
+            run_.Measure(kWarmedUp);
+        for (int i = 0; i < kRepeats; ++i) {
             meet();
+            if (measured && (i + 1) * 4 == kRepeats * 2)
+                run_.Measure(kHalf);
+            if (measured && (i + 1) * 4 == kRepeats * 3)
+                run_.Measure(kThreeQuarters);
+        }
         if (measured)
-            run_.MeasureEnd();
+            run_.Measure(kEnd);
         else
             run_.Note(std::string(scenario_.title) + ": not measured, the library keeps every unclosed session");
     }
@@ -481,7 +486,7 @@ private:
     // Of the database stand-in, while it is loaded.
     int OpenSessions() const
     {
-        if (!::GetModuleHandleW(scene_.Database().Library().c_str()))
+        if (!::GetModuleHandleW(scene_.Database().LibraryPath().c_str()))
             return 0;
         return scene_.Database().OpenSessions();
     }

@@ -14,9 +14,9 @@
 
 #include "ChildRun.h"
 #include "support/EnvironmentVariable.h"
-#include "support/OKMStandIn.h"
+#include "support/OKMStandInCopy.h"
 #include "support/TemporaryFolder.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace stress {
 
@@ -56,8 +56,8 @@ public:
     std::wstring WatchedDatabaseFolder() const;
     void StampDatabase();
 
-    const tnfoundation::testing::VeskStandIn& Database() const { return database_; }
-    const tnfoundation::testing::OKMStandIn& Installer() const { return installer_; }
+    const tnfoundation::testing::VeskStandInCopy& Database() const { return database_; }
+    const tnfoundation::testing::OKMStandInCopy& Installer() const { return installer_; }
     std::wstring DatabaseFolder() const { return root_.Child(L"database"); }
     std::wstring InstallerFolder() const { return root_.Child(L"installer"); }
     const tnfoundation::testing::TemporaryFolder& Root() const { return root_; }
@@ -74,8 +74,8 @@ private:
     tnfoundation::testing::TemporaryFolder root_;
     tnfoundation::testing::EnvironmentVariable commonFiles_;
     tnfoundation::testing::EnvironmentVariable appData_;
-    tnfoundation::testing::VeskStandIn database_;
-    tnfoundation::testing::OKMStandIn installer_;
+    tnfoundation::testing::VeskStandInCopy database_;
+    tnfoundation::testing::OKMStandInCopy installer_;
     bool configured_;
     std::atomic<uint64_t> stamps_;
 };

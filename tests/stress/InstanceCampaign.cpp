@@ -25,7 +25,7 @@
 #include "HostScene.h"
 #include "Oracle.h"
 #include "support/HandleCount.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace stress {
 
@@ -72,7 +72,7 @@ public:
     {
         if (!Ready(run_, scene_, nullptr))
             return run_.Finish();
-        const std::wstring libraries[] = {scene_.Database().Library(), scene_.Installer().LibraryPath()};
+        const std::wstring libraries[] = {scene_.Database().LibraryPath(), scene_.Installer().LibraryPath()};
         std::vector<HMODULE> pins;
         for (const std::wstring& library : libraries)
             pins.push_back(::LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));

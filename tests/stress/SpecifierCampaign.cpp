@@ -21,9 +21,9 @@
 #include "HostScene.h"
 #include "Oracle.h"
 #include "support/ModuleFolder.h"
-#include "support/OKMStandIn.h"
+#include "support/OKMStandInCopy.h"
 #include "support/UTF8Text.h"
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 namespace stress {
 

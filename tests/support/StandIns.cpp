@@ -21,6 +21,18 @@ void CopyStandIn(const std::wstring& relativePath, const std::wstring& folder, c
         << "copying " << ::testing::PrintToString(relativePath) << ": " << ::GetLastError();
 }
 
+StandInCopy::StandInCopy(const std::wstring& built, const std::wstring& folder, const std::wstring& asName)
+    : folder_(folder), asName_(asName)
+{
+    if (!built.empty())
+        CopyStandIn(built, folder_, asName_);
+}
+
+std::wstring StandInCopy::LibraryPath() const
+{
+    return folder_ + L"\\" + asName_;
+}
+
 AnyFunction LoadedExportAddress(const std::wstring& libraryPath, const char* name)
 {
     const HMODULE module = ::GetModuleHandleW(libraryPath.c_str());

@@ -13,6 +13,29 @@ std::wstring StandInPath(const std::wstring& relativePath);
 // under the name asName.
 void CopyStandIn(const std::wstring& relativePath, const std::wstring& folder, const std::wstring& asName);
 
+// A copy of a built stand-in in a folder under the name that the code under
+// test loads it by. The folder must outlive every load of the copy: a loaded
+// library cannot be deleted.
+class StandInCopy {
+public:
+    StandInCopy(const StandInCopy&) = delete;
+    StandInCopy& operator=(const StandInCopy&) = delete;
+
+    // The copy's path.
+    std::wstring LibraryPath() const;
+
+protected:
+    // As CopyStandIn; L"" for built leaves the folder without a library.
+    StandInCopy(const std::wstring& built, const std::wstring& folder, const std::wstring& asName);
+    ~StandInCopy() = default;
+
+    const std::wstring& Folder() const { return folder_; }
+
+private:
+    std::wstring folder_;
+    std::wstring asName_;
+};
+
 // The export of the loaded library at path as a function of no particular
 // type; null, with a test failure, when that library is not loaded.
 using AnyFunction = void (*)();

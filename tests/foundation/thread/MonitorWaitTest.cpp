@@ -208,7 +208,7 @@ TEST(MonitorWait, NotifyWakesOneWaiter)
     EXPECT_EQ(woken, 2);
 }
 
-TEST(MonitorWait, NotifyAllWakesEveryWaiterAndIsResetByTheLast)
+TEST(MonitorWait, NotifyAllWakesEveryWaiterAndNoLaterWait)
 {
     static int object;
     std::atomic<int> woken{0};
@@ -222,11 +222,44 @@ TEST(MonitorWait, NotifyAllWakesEveryWaiterAndIsResetByTheLast)
         waiter.join();
     EXPECT_EQ(woken, 2);
     EXPECT_LT(SecondsSince(start), 5.0);
-    // The manual-reset event is no longer signalled: a new wait times out.
+    // The notification is spent: a new wait times out.
     TNSynchronized guard(&object);
     const auto again = Clock::now();
     guard.WaitFor(0.3);
     EXPECT_GE(SecondsSince(again), 0.25);
+}
+
+// Two threads hand a turn to each other, each waiting right after it
+// notified the other. A notification must reach the thread that waited when
+// it was sent: taken by the notifier's own next wait instead, it would leave
+// the other asleep while its turn has come, both waiting for ever.
+TEST(MonitorWait, NotificationReachesTheThreadThatWaitedWhenItWasSent)
+{
+    static int object;
+    constexpr int kRounds = 2000;
+    // Far beyond any hand-over: a wait that lasts this long lost its
+    // notification.
+    constexpr double kPatience = 10.0;
+    int turn = 0;
+    std::atomic<int> lost{0};
+    const auto play = [&](int me) {
+        MonitorRecord* record = ITNMonitor::Enter(&object);
+        for (int round = 0; round < kRounds && lost == 0; ++round) {
+            while (turn != me && lost == 0) {
+                if (!record->sync_.WaitFor(kPatience) && turn == me)
+                    ++lost;
+            }
+            turn = 1 - me;
+            record->sync_.Notify();
+        }
+        // Whoever stops first must not leave the other waiting.
+        record->sync_.NotifyAll();
+        ITNMonitor::Leave(record);
+    };
+    std::thread other(play, 1);
+    play(0);
+    other.join();
+    EXPECT_EQ(lost, 0) << "a turn came and nobody woke its thread";
 }
 
 TEST(MonitorWait, ProducerAndConsumer)

@@ -4,27 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "support/StandIns.h"
+
 namespace tnfoundation {
 namespace testing {
 
 // A copy of a build of the configuration-database stand-in as
 // "sorvic_vesk.dll" in a folder, its data file "vesk.tsv" beside it (the
 // format is described at the top of tests/standins/vesk/VeskStandIn.cpp),
-// and its test-only exports. The folder must outlive every load of the copy:
-// a loaded library cannot be deleted.
-class VeskStandIn {
+// and its test-only exports.
+class VeskStandInCopy : public StandInCopy {
 public:
     // built: the stand-in to copy, relative to the stand-ins' folder; L""
     // leaves the folder without a library.
-    explicit VeskStandIn(const std::wstring& folder, const std::wstring& built = L"sorvic_vesk.dll");
+    explicit VeskStandInCopy(const std::wstring& folder, const std::wstring& built = L"sorvic_vesk.dll");
 
-    VeskStandIn(const VeskStandIn&) = delete;
-    VeskStandIn& operator=(const VeskStandIn&) = delete;
-
-    const std::wstring& Folder() const { return folder_; }
+    using StandInCopy::Folder;
     std::string FolderUTF8() const;
-    // The copy's path.
-    std::wstring Library() const;
     // Replaces the data file with the lines.
     void WriteData(const std::string& lines) const;
     // Writes the lines over the data file's start in one write, without
@@ -39,9 +35,6 @@ public:
     std::vector<std::string> Order() const;
     void ClearCalls() const;
     int OpenSessions() const;
-
-private:
-    std::wstring folder_;
 };
 
 // One line of the data file: the fields joined by tabs, and a line end.

@@ -1,4 +1,4 @@
-#include "support/VeskStandIn.h"
+#include "support/VeskStandInCopy.h"
 
 #include <windows.h>
 
@@ -7,38 +7,30 @@
 #include <sstream>
 
 #include "support/FileBytes.h"
-#include "support/StandIns.h"
 #include "support/UTF8Text.h"
 #include "tests/standins/vesk/VeskStandInExports.h"
 
 namespace tnfoundation {
 namespace testing {
 
-VeskStandIn::VeskStandIn(const std::wstring& folder, const std::wstring& built)
-    : folder_(folder)
+VeskStandInCopy::VeskStandInCopy(const std::wstring& folder, const std::wstring& built)
+    : StandInCopy(built, folder, L"sorvic_vesk.dll")
 {
-    if (!built.empty())
-        CopyStandIn(built, folder_, L"sorvic_vesk.dll");
 }
 
-std::string VeskStandIn::FolderUTF8() const
+std::string VeskStandInCopy::FolderUTF8() const
 {
-    return WideToUTF8(folder_);
+    return WideToUTF8(Folder());
 }
 
-std::wstring VeskStandIn::Library() const
+void VeskStandInCopy::WriteData(const std::string& lines) const
 {
-    return folder_ + L"\\sorvic_vesk.dll";
+    WriteFileBytes(Folder() + L"\\vesk.tsv", lines);
 }
 
-void VeskStandIn::WriteData(const std::string& lines) const
+void VeskStandInCopy::OverwriteData(const std::string& lines) const
 {
-    WriteFileBytes(folder_ + L"\\vesk.tsv", lines);
-}
-
-void VeskStandIn::OverwriteData(const std::string& lines) const
-{
-    const HANDLE file = ::CreateFileW((folder_ + L"\\vesk.tsv").c_str(), GENERIC_WRITE,
+    const HANDLE file = ::CreateFileW((Folder() + L"\\vesk.tsv").c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file) << ::GetLastError();
@@ -47,16 +39,16 @@ void VeskStandIn::OverwriteData(const std::string& lines) const
     ::CloseHandle(file);
 }
 
-int VeskStandIn::Calls(const std::string& entry) const
+int VeskStandInCopy::Calls(const std::string& entry) const
 {
-    auto* count = LoadedExport<VeskStandInCallCountFunction>(Library(), "veskStandInCallCount");
+    auto* count = LoadedExport<VeskStandInCallCountFunction>(LibraryPath(), "veskStandInCallCount");
     return count ? count(entry.c_str()) : -1;
 }
 
-std::vector<std::string> VeskStandIn::Order() const
+std::vector<std::string> VeskStandInCopy::Order() const
 {
     std::vector<std::string> names;
-    auto* order = LoadedExport<VeskStandInCallOrderFunction>(Library(), "veskStandInCallOrder");
+    auto* order = LoadedExport<VeskStandInCallOrderFunction>(LibraryPath(), "veskStandInCallOrder");
     if (!order)
         return names;
     std::istringstream in(order());
@@ -65,15 +57,15 @@ std::vector<std::string> VeskStandIn::Order() const
     return names;
 }
 
-void VeskStandIn::ClearCalls() const
+void VeskStandInCopy::ClearCalls() const
 {
-    if (auto* clear = LoadedExport<VeskStandInClearCallsFunction>(Library(), "veskStandInClearCalls"))
+    if (auto* clear = LoadedExport<VeskStandInClearCallsFunction>(LibraryPath(), "veskStandInClearCalls"))
         clear();
 }
 
-int VeskStandIn::OpenSessions() const
+int VeskStandInCopy::OpenSessions() const
 {
-    auto* open = LoadedExport<VeskStandInOpenSessionsFunction>(Library(), "veskStandInOpenSessions");
+    auto* open = LoadedExport<VeskStandInOpenSessionsFunction>(LibraryPath(), "veskStandInOpenSessions");
     return open ? open() : -1;
 }
 

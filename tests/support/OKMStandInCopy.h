@@ -3,24 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "support/StandIns.h"
+
 namespace tnfoundation {
 namespace testing {
 
 // A copy of a build of the installer library's stand-in as "OKM.dll" in a
 // folder, the list and the fault lines it serves beside it (the formats are
 // described in tests/standins/okm/OKMStandIn.h), and its test-only exports.
-// The folder must outlive every load of the copy.
-class OKMStandIn {
+class OKMStandInCopy : public StandInCopy {
 public:
     // built: the stand-in to copy, relative to the stand-ins' folder; L""
     // leaves the folder without a library.
-    explicit OKMStandIn(const std::wstring& folder, const std::wstring& built = L"OKM.dll");
-
-    OKMStandIn(const OKMStandIn&) = delete;
-    OKMStandIn& operator=(const OKMStandIn&) = delete;
-
-    // The copy's path.
-    std::wstring LibraryPath() const;
+    explicit OKMStandInCopy(const std::wstring& folder, const std::wstring& built = L"OKM.dll");
 
     // The list as UTF-8 text, which the stand-in converts.
     void WriteList(const std::string& utf8) const;
@@ -34,9 +29,6 @@ public:
     // From the copy, while it is loaded (by the code under test).
     uint32_t CallCount() const;
     uint32_t LengthSeen(uint32_t call) const;
-
-private:
-    std::wstring folder_;
 };
 
 } // namespace testing
