@@ -128,6 +128,15 @@ TEST(DataProviderTest, AddSpecifiersSkipsEquivalentRecords)
          {Record("app-1", 1, "a"), Record("app-1", 1, "b")},
          {Record("app-1.0", 2, "c")},
          {"app-1|1|a", "app-1|1|b"}},
+        {"of many equivalent records in one call the first of each stays, wherever they stand",
+         {Record("c-2", 1, "present")},
+         [] {
+             std::vector<SpecifierRecord> in;
+             for (int i = 0; i < 40; ++i)
+                 in.push_back(Record(i % 3 == 0 ? "a-1" : i % 3 == 1 ? "b-1.0" : "c-2.0.0", 2, std::to_string(i)));
+             return in;
+         }(),
+         {"c-2|1|present", "a-1|2|0", "b-1.0|2|1"}},
         {"isUWP takes no part",
          {Record("app-1", 4, "a")},
          {[] { SpecifierRecord r = Record("app-1", 4, "uwp"); r.isUWP = true; return r; }()},

@@ -253,6 +253,42 @@ TEST(OKMAccessorTest, ParsesOnlyAChangedList)
                                                            "beta-2.5-de_DE|4|uwp|C:\\Beta\\beta.exe"}));
 }
 
+// A reload writes the new records over those of the list before: nothing of
+// the earlier list may show through, whatever the two lists hold.
+TEST(OKMAccessorTest, ReloadLeavesNothingOfTheListBefore)
+{
+    struct Case {
+        const char* what;
+        std::wstring list;
+        bool parsed;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"fewer products", ListOf(Element(L"KVTCode", L"gamma") + Element(L"VorlexVersion", L"3")), true,
+         {"gamma-3|4|-|"}},
+        {"a product without its version, language, path and mark",
+         ListOf(Element(L"KVTCode", L"delta")) , true, {"delta|4|-|"}},
+        {"a product without a code first",
+         L"<ProductsInfo><ProductInfo>" + Element(L"VorlexVersion", L"9") + Element(L"LaunchString", L"C:\\x.exe") +
+             L"</ProductInfo><ProductInfo>" + Element(L"KVTCode", L"e") + L"</ProductInfo></ProductsInfo>",
+         true, {"|4|-|", "e|4|-|"}},
+        {"more products",
+         L"<ProductsInfo>" + std::wstring(L"<ProductInfo><KVTCode>f</KVTCode></ProductInfo>") +
+             L"<ProductInfo><KVTCode>g</KVTCode></ProductInfo><ProductInfo><KVTCode>h</KVTCode></ProductInfo>"
+             L"</ProductsInfo>",
+         true, {"f|4|-|", "g|4|-|", "h|4|-|"}},
+        {"a list that does not parse", L"<ProductsInfo><ProductInfo>", false, {}},
+        {"a list nested too deep", L"<ProductsInfo>" + Nested(kProductsNestingLimit) + L"</ProductsInfo>", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceAfterFirstList source;
+        source.standIn.WriteListUnits(c.list);
+        EXPECT_EQ(source.accessor.Refresh(), c.parsed);
+        EXPECT_EQ(Records(source.accessor), c.records);
+    }
+}
+
 // The non-virtual form takes the same steps as Refresh.
 TEST(OKMAccessorTest, BothRefreshFormsAnswerAlike)
 {
