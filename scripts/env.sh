@@ -8,12 +8,21 @@ export WINEPREFIX="$build_root/wineprefix"
 export WINEDEBUG=-all
 export WINEARCH=win64
 
-# One persistent Wine server, and Wine's own services started, for the rest of
-# the calling script, ended when it exits: started by the first program
-# instead, they would inherit the caller's output pipe and a reader such as
-# CTest would wait for them to close it.
+# The prefix's Wine server and Wine's own services, started detached from the
+# caller's output: started by the first program instead, they would inherit
+# its output pipe and a reader such as CTest would wait for them to close it.
+# Every script of the tree shares the one server, so none ends it: it ends by
+# itself once no program of any script has used it for the linger below. A
+# server whose linger runs out just as wineboot meets it ends all the same,
+# with whatever came after: then a new one is started and wineboot runs again.
+wine_linger_seconds=120
 start_wine_session() {
-    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true  # one may run already
-    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
-    trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
+    local attempt
+    for attempt in 1 2 3; do
+        /usr/lib/wine/wineserver -p"$wine_linger_seconds" </dev/null >/dev/null 2>&1 || true  # one may run already
+        /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
+        sleep 1
+        # Still running: the server that served wineboot, its linger begun anew.
+        /usr/lib/wine/wineserver -p"$wine_linger_seconds" </dev/null >/dev/null 2>&1 || return 0
+    done
 }

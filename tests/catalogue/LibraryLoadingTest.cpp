@@ -8,16 +8,21 @@
 #include <string>
 
 #include "catalogue/LibraryLoading.h"
+#include "support/ChildProcess.h"
 #include "support/EnvironmentVariable.h"
 #include "support/StandIns.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestPaths.h"
 #include "support/UTF8Text.h"
 
 namespace {
 
+using tnfoundation::testing::BesideTestProgram;
+using tnfoundation::testing::ChildProcess;
 using tnfoundation::testing::CopyStandIn;
 using tnfoundation::testing::DllDirectory;
 using tnfoundation::testing::TemporaryFolder;
+using tnfoundation::testing::WideFromUTF8;
 using tnfoundation::testing::WideToUTF8;
 
 // Makes a folder the current one for a scope.
@@ -66,7 +71,30 @@ struct LoadCase
     const wchar_t* libraryFolder;
     Loaded withoutSearchFolder;
     Loaded withSearchFolder;  // a loadable copy on the search order
+    // Loaded in a process of its own: Wine keeps the image of a library
+    // whose import failed mapped until the process ends, and the folder
+    // could not be removed.
+    bool ownProcess = false;
 };
+
+// The file of the library that LoadLibraryFromDir loads in a process of its
+// own (the current folder this one's, the search folder when one is given);
+// "" for none.
+std::wstring LoadedInOwnProcess(const TemporaryFolder& root, const std::string& folder, const std::wstring& searched)
+{
+    const std::wstring output = root.Child(L"loaded.txt");
+    {
+        const ChildProcess probe(BesideTestProgram(L"programs\\load_probe.exe"),
+                                 L"\"" + WideFromUTF8(folder) + L"\" sorvic_vesk.dll" +
+                                     (searched.empty() ? L"" : L" \"" + searched + L"\""),
+                                 output);
+        EXPECT_TRUE(probe.WaitForExit(60000));
+        EXPECT_EQ(probe.ExitCode(), 0u);
+    }
+    const std::string bytes = root.ReadFile(L"loaded.txt");
+    root.Remove(L"loaded.txt");
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+}
 
 std::wstring WithStandIn(const TemporaryFolder& root, const std::wstring& name)
 {
@@ -115,7 +143,7 @@ TEST(LibraryLoadingTest, ConfiguredFolderFirstThenTheSearchOrder)
              CopyStandIn(L"sorvic_vesk_with_dependency.dll", root.Child(L"lib"), L"sorvic_vesk.dll");
              return root.Child(L"lib");
          },
-         nullptr, Loaded::Nothing, Loaded::SearchOrder},
+         nullptr, Loaded::Nothing, Loaded::SearchOrder, true},
         {"folder without the file",
          [](const TemporaryFolder& root) {
              root.MakeFolder(L"lib");
@@ -143,12 +171,14 @@ TEST(LibraryLoadingTest, ConfiguredFolderFirstThenTheSearchOrder)
             const Loaded expected = searchFolder ? c.withSearchFolder : c.withoutSearchFolder;
             const CurrentFolder current(root.Path());
             std::unique_ptr<DllDirectory> onSearchOrder(searchFolder ? new DllDirectory(searched) : nullptr);
-            const LoadedModule module(LoadLibraryFromDir(folder, "sorvic_vesk.dll"));
+            const LoadedModule module(c.ownProcess ? nullptr : LoadLibraryFromDir(folder, "sorvic_vesk.dll"));
+            const std::wstring loaded = c.ownProcess ? LoadedInOwnProcess(root, folder, searchFolder ? searched : L"")
+                                                     : ModuleFileName(module.Get());
             const std::wstring expectedPath = expected == Loaded::Configured
                                                   ? root.Child(c.libraryFolder) + L"\\sorvic_vesk.dll"
                                               : expected == Loaded::SearchOrder ? searched + L"\\sorvic_vesk.dll"
                                                                                 : L"";
-            EXPECT_EQ(Lower(ModuleFileName(module.Get())), Lower(expectedPath));
+            EXPECT_EQ(Lower(loaded), Lower(expectedPath));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "ChildRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
@@ -43,6 +44,20 @@ Resources MeasureResources()
     resources.privateBytes = tnfoundation::testing::ProcessPrivateBytes();
     resources.threads = tnfoundation::testing::ProcessThreadCount();
     return resources;
+}
+
+std::string ShellPath(const std::wstring& path)
+{
+    // Wine's own export, absent on Windows; its answer is the process heap's.
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixFileName ? unixFileName(path.c_str()) : nullptr;
+    if (!name)
+        return tnfoundation::testing::WideToUTF8(path);
+    const std::string text = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return text;
 }
 
 std::wstring ChildCommandLine(const ChildArguments& a)
@@ -133,7 +148,7 @@ void ChildRun::Fail(uint64_t index, const std::string& what, const std::string& 
         const std::wstring file = arguments_.failures + L"\\" +
                                   FailureFileName(arguments_.campaign, arguments_.seed, index);
         if (WriteFailureFile(file, line, input))
-            line += " [kept in " + tnfoundation::testing::WideToUTF8(file) + "]";
+            line += " [kept in " + ShellPath(file) + "]";
     }
     failureLines_.push_back(line);
 }
@@ -150,16 +165,24 @@ void ChildRun::Note(const std::string& line)
     notes_.push_back(line);
 }
 
-void ChildRun::MeasureStart()
+void ChildRun::Measure(Checkpoint at)
 {
-    start_ = MeasureResources();
-    started_ = true;
+    if (at != kWarmedUp && taken_ == 0)
+        return;
+    const Resources figures = MeasureResources();
+    if (at == kWarmedUp)
+        warmedUp_ = ::GetTickCount64();
+    while (taken_ <= at)
+        figures_[taken_++] = figures;
 }
 
-void ChildRun::MeasureEnd()
+double ChildRun::ShareDone(uint64_t done, uint64_t count) const
 {
-    end_ = MeasureResources();
-    ended_ = true;
+    double share = count > 0 ? static_cast<double>(done) / static_cast<double>(count) : 1;
+    if (deadline_ > warmedUp_ && warmedUp_ > 0)
+        share = std::max(share, static_cast<double>(::GetTickCount64() - warmedUp_) /
+                                    static_cast<double>(deadline_ - warmedUp_));
+    return share;
 }
 
 int ChildRun::Finish()
@@ -171,9 +194,9 @@ int ChildRun::Finish()
     for (const std::string& line : notes_)
         out << "note\t" << line << '\n';
     out << "tried " << tried_ << '\n' << "failures " << failures_ << '\n';
-    if (started_ && ended_) {
-        WriteResources(out, "start", start_);
-        WriteResources(out, "end", end_);
+    if (taken_ == kCheckpoints) {
+        for (const Resources& figures : figures_)
+            WriteResources(out, "figures", figures);
     }
     out << "complete\n";
     out.close();
@@ -184,8 +207,7 @@ ChildReport ReadChildReport(const std::wstring& path)
 {
     ChildReport report;
     std::ifstream in(path.c_str(), std::ios::binary);
-    bool hasStart = false;
-    bool hasEnd = false;
+    int figures = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.compare(0, 8, "failure\t") == 0) {
             report.failureLines.push_back(line.substr(8));
@@ -202,15 +224,14 @@ ChildReport ReadChildReport(const std::wstring& path)
             words >> report.tried;
         } else if (key == "failures") {
             words >> report.failures;
-        } else if (key == "start" || key == "end") {
-            Resources& resources = key == "start" ? report.start : report.end;
+        } else if (key == "figures" && figures < kCheckpoints) {
+            Resources& resources = report.figures[figures++];
             words >> resources.handles >> resources.heapBytes >> resources.privateBytes >> resources.threads;
-            (key == "start" ? hasStart : hasEnd) = true;
         } else if (key == "complete") {
             report.complete = true;
         }
     }
-    report.measured = hasStart && hasEnd;
+    report.measured = figures == kCheckpoints;
     return report;
 }
 

@@ -3,8 +3,8 @@
 // block of named shared memory: the index of the input in hand and how many
 // are done. When a child crashes or stops making progress, the parent knows
 // which input it was on. At the end the child writes a report: inputs tried,
-// failures, and the process's handles, private bytes and threads after its
-// warm-up and at the end.
+// failures, and the process's handles, heap bytes, private bytes and threads
+// at its checkpoints.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +32,16 @@ struct Resources
     uint32_t threads = 0;
 };
 Resources MeasureResources();
+
+// Where a child takes its figures: after its warm-up, when half and three
+// quarters of the inputs that follow are done, and at its end. Memory that
+// the library keeps by design may reach its plateau anywhere before the half;
+// a leak grows in both of the last two quarters.
+enum Checkpoint { kWarmedUp, kHalf, kThreeQuarters, kEnd, kCheckpoints };
+using Figures = Resources[kCheckpoints];
+
+// The path as the user's shell names it: under Wine the host's own path.
+std::string ShellPath(const std::wstring& path);
 
 struct ChildArguments
 {
@@ -72,8 +82,13 @@ public:
     uint64_t Failures() const;
     // A line for the parent to print under the campaign's.
     void Note(const std::string& line);
-    void MeasureStart();
-    void MeasureEnd();
+    // Takes the figures of the checkpoint, and of any between the warm-up and
+    // it not taken (a child whose time ended early); none before the warm-up's.
+    void Measure(Checkpoint at);
+    // The share of the inputs after the warm-up that are done, from the
+    // inputs done of count or, when the child's time is limited, from the
+    // time gone since the warm-up, whichever is more.
+    double ShareDone(uint64_t done, uint64_t count) const;
     // Writes the report; the child's exit code.
     int Finish();
 
@@ -87,27 +102,28 @@ private:
     uint64_t failures_ = 0;
     std::vector<std::string> failureLines_;
     std::vector<std::string> notes_;
-    Resources start_;
-    Resources end_;
-    bool started_ = false;
-    bool ended_ = false;
+    Figures figures_;
+    int taken_ = 0;  // the checkpoints taken
+    ULONGLONG warmedUp_ = 0;
 };
 
 // Runs the slice's inputs while time is left: body(index, random) with the
-// input's own generator. The resources are measured after the first warmUp
-// inputs (or before the first when warmUp is 0) and after the last, each
-// time right after settle() has put the catalogue in one and the same state,
-// so that what the library holds for the input of the moment is no growth.
+// input's own generator. The figures are taken after the first warmUp inputs
+// (or before the first when warmUp is 0), at the half and three quarters of
+// the rest and after the last, each time right after settle() has put the
+// catalogue in one and the same state, so that what the library holds for
+// the input of the moment is no growth.
 template <class Body, class Settle>
 void ForEachInput(ChildRun& run, uint64_t warmUp, Body body, Settle settle)
 {
     const ChildArguments& arguments = run.Arguments();
-    const auto measure = [&](void (ChildRun::*take)()) {
+    const auto measure = [&](Checkpoint at) {
         settle();
-        (run.*take)();
+        run.Measure(at);
     };
     if (warmUp == 0)
-        measure(&ChildRun::MeasureStart);
+        measure(kWarmedUp);
+    int next = kWarmedUp;
     for (uint64_t i = 0; i < arguments.count && run.TimeLeft(); ++i) {
         const uint64_t index = arguments.first + i;
         run.Begin(index);
@@ -115,9 +131,16 @@ void ForEachInput(ChildRun& run, uint64_t warmUp, Body body, Settle settle)
         body(index, random);
         run.Done();
         if (i + 1 == warmUp)
-            measure(&ChildRun::MeasureStart);
+            measure(kWarmedUp);
+        if (i + 1 <= warmUp)
+            continue;
+        const double share = run.ShareDone(i + 1 - warmUp, arguments.count - warmUp);
+        if (next < kHalf && share >= 0.5)
+            measure(static_cast<Checkpoint>(next = kHalf));
+        if (next < kThreeQuarters && share >= 0.75)
+            measure(static_cast<Checkpoint>(next = kThreeQuarters));
     }
-    measure(&ChildRun::MeasureEnd);
+    measure(kEnd);
 }
 
 // The parent's reading of a child's report.
@@ -127,8 +150,7 @@ struct ChildReport
     uint64_t tried = 0;
     uint64_t failures = 0;
     bool measured = false;
-    Resources start;
-    Resources end;
+    Figures figures;
     std::vector<std::string> failureLines;
     std::vector<std::string> notes;
 };

@@ -2,8 +2,8 @@
 // library's import library as a host is, it runs each campaign in child
 // processes of itself (and of its helper program), a watchdog on each, and
 // prints one line per campaign: inputs tried, wrong answers, crashes, hangs,
-// and the handles, private bytes and threads of a child after its warm-up
-// and at the end.
+// and the handles, heap bytes, private bytes and threads of a child over the
+// second half of its inputs.
 //
 //   tarnel_stress.exe [--quick] [--seed N] [--scale F] [--campaign NAME]...
 //                     [--first I --count C] [--failures DIR] [--list]

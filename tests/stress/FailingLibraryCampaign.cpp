@@ -434,11 +434,16 @@ private:
             meet();
         const bool measured = scenario_.databaseHolds != Database::KeepsSessions;
         if (measured)
-            run_.MeasureStart();
-        for (int i = 0; i < kRepeats; ++i)
+            run_.Measure(kWarmedUp);
+        for (int i = 0; i < kRepeats; ++i) {
             meet();
+            if (measured && (i + 1) * 4 == kRepeats * 2)
+                run_.Measure(kHalf);
+            if (measured && (i + 1) * 4 == kRepeats * 3)
+                run_.Measure(kThreeQuarters);
+        }
         if (measured)
-            run_.MeasureEnd();
+            run_.Measure(kEnd);
         else
             run_.Note(std::string(scenario_.title) + ": not measured, the library keeps every unclosed session");
     }

@@ -141,13 +141,18 @@ public:
         controller_ = controller.Get();
         // The first threads of a process leave the platform's caches of
         // thread stacks behind: the warm-up runs on as many as the load.
-        Load(20, false);
+        Load(20, false, 1);
         Settle();
-        run_.MeasureStart();
+        run_.Measure(kWarmedUp);
         writes_ = 0;
-        Load(std::max<uint64_t>(1, run_.Arguments().count / kHostThreads), true);
-        Settle();
-        run_.MeasureEnd();
+        // The counted load in parts, each up to a checkpoint.
+        const uint64_t each = std::max<uint64_t>(1, run_.Arguments().count / kHostThreads);
+        const std::pair<double, Checkpoint> parts[] = {{0.5, kHalf}, {0.75, kThreeQuarters}, {1, kEnd}};
+        for (const auto& part : parts) {
+            Load(each, true, part.first);
+            Settle();
+            run_.Measure(part.second);
+        }
         run_.Note("the writer changed the catalogue " + std::to_string(writes_) + " times meanwhile");
         return run_.Finish();
     }
@@ -180,15 +185,37 @@ private:
 
     // each operations on every host thread while the writer changes the
     // catalogue.
-    void Load(uint64_t each, bool counted)
+    // Takes one of the counted load's `total` operations while the share
+    // `until` of it is not done.
+    bool Claim(uint64_t total, double until)
+    {
+        if (run_.ShareDone(0, total) >= until)
+            return false;  // its time
+        const uint64_t limit = static_cast<uint64_t>(until * static_cast<double>(total));
+        uint64_t claimed = claimed_.load();
+        do {
+            if (claimed >= limit)
+                return false;
+        } while (!claimed_.compare_exchange_weak(claimed, claimed + 1));
+        return true;
+    }
+
+    // Each host thread runs up to `each` operations; counted ones, which go
+    // on from those before, stop once the share `until` of the counted load
+    // is done.
+    void Load(uint64_t each, bool counted, double until)
     {
         stop_ = false;
+        ++rounds_;
         std::thread writer([this] { Write(); });
         std::vector<std::thread> hosts;
         for (unsigned t = 0; t < kHostThreads; ++t)
-            hosts.emplace_back([this, t, each, counted] {
-                Random random(InputSeed(run_.Arguments().seed, (counted ? run_.Arguments().first : 1000) + t));
+            hosts.emplace_back([this, t, each, counted, until] {
+                Random random(InputSeed(run_.Arguments().seed,
+                                        (counted ? run_.Arguments().first : 1000) + rounds_ * kHostThreads + t));
                 for (uint64_t i = 0; i < each && run_.TimeLeft(); ++i) {
+                    if (counted && !Claim(each * kHostThreads, until))
+                        break;
                     Operate(random, t);
                     if (counted)
                         run_.Done();
@@ -431,6 +458,8 @@ private:
     std::deque<CopyOut> copies_;
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> writes_{0};
+    std::atomic<uint64_t> claimed_{0};
+    uint64_t rounds_ = 0;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ChildRun.h"
 #include "support/ChildProcess.h"
 #include "support/ModuleFolder.h"
+#include "support/TemporaryFolder.h"
 #include "support/UTF8Text.h"
 
 namespace stress {
@@ -18,18 +19,23 @@ namespace stress {
 namespace {
 
 using tnfoundation::testing::ChildProcess;
-using tnfoundation::testing::WideToUTF8;
 
 // A child that makes no progress for this long is taken to hang.
 constexpr ULONGLONG kHangMilliseconds = 120000;
 constexpr ULONGLONG kQuickHangMilliseconds = 30000;
-// What a campaign may leave behind between its children's start and end
-// figures, for the platform's own caches (Wine's handle and heap caches, the
-// C run-time's buffers): handles, bytes in use in the heaps, bytes of private
-// memory, which grows in whole heap chunks; threads must all be gone.
+// How much a child's figures may grow over the second half of its inputs,
+// for the platform's own caches (Wine's handle and heap caches, the C
+// run-time's buffers): handles, bytes in use in the heaps, bytes of private
+// memory. A figure leaks when it grows by more than half of that in each of
+// the last two quarters: growth that goes on, where memory kept by design
+// grows up to a plateau. Private bytes grow by whole MiB now and then while
+// the heaps' free space settles (the products campaign's, with lists of up to
+// megabytes, for thousands of inputs); small leaks show in the heaps, and
+// outside them memory comes in pages: a leak there of some 10 KiB per input
+// still fails a full run. Threads must all be gone at the end.
 constexpr uint32_t kHandleTolerance = 8;
 constexpr uint64_t kHeapTolerance = 16u << 10;
-constexpr uint64_t kPrivateTolerance = 1u << 20;
+constexpr uint64_t kPrivateTolerance = 4u << 20;
 
 class ProgressBlock
 {
@@ -84,9 +90,9 @@ struct Outcome
     uint64_t crashes = 0;
     uint64_t hangs = 0;
     bool measured = false;
-    Resources start;
-    Resources end;
+    Figures figures;
     std::vector<std::string> notes;
+    bool stopped = false;  // a child could not be started
 };
 
 int64_t Growth(uint64_t start, uint64_t end)
@@ -94,12 +100,20 @@ int64_t Growth(uint64_t start, uint64_t end)
     return static_cast<int64_t>(end) - static_cast<int64_t>(start);
 }
 
-bool Leaked(const Resources& start, const Resources& end)
+template <class Figure>
+bool GrowsOn(const Figures& figures, Figure figure, uint64_t tolerance)
 {
-    return Growth(start.handles, end.handles) > kHandleTolerance ||
-           Growth(start.heapBytes, end.heapBytes) > static_cast<int64_t>(kHeapTolerance) ||
-           Growth(start.privateBytes, end.privateBytes) > static_cast<int64_t>(kPrivateTolerance) ||
-           end.threads != start.threads;
+    const int64_t half = static_cast<int64_t>(tolerance / 2);
+    return Growth(figures[kHalf].*figure, figures[kThreeQuarters].*figure) > half &&
+           Growth(figures[kThreeQuarters].*figure, figures[kEnd].*figure) > half;
+}
+
+bool Leaked(const Figures& figures)
+{
+    return GrowsOn(figures, &Resources::handles, kHandleTolerance) ||
+           GrowsOn(figures, &Resources::heapBytes, kHeapTolerance) ||
+           GrowsOn(figures, &Resources::privateBytes, kPrivateTolerance) ||
+           figures[kEnd].threads != figures[kWarmedUp].threads;
 }
 
 std::string Hex(uint64_t value)
@@ -194,6 +208,8 @@ private:
             if (hung)
                 ::TerminateProcess(child->process->Handle(), 0xDEAD);
             child->process->WaitForExit(INFINITE);
+            // Still held, the child's id is no other process's.
+            tnfoundation::testing::TemporaryFolder::RemoveEverythingOf(::GetProcessId(child->process->Handle()));
             Finished(*child, hung);
             child = children_.erase(child);
         }
@@ -228,7 +244,7 @@ private:
                                       : "crash, exit code " + Hex(child.process->ExitCode());
         ++(hung ? outcome_.hangs : outcome_.crashes);
         outcome_.notes.push_back(what + " on input " + std::to_string(index) + " (input seed " +
-                                 Hex(InputSeed(options_.seed, index)) + "); replay: tarnel_stress.exe --campaign " +
+                                 Hex(InputSeed(options_.seed, index)) + "); replay: bash scripts/stress.sh --campaign " +
                                  campaign_.name + " --seed " + std::to_string(options_.seed) + " --first " +
                                  std::to_string(index) + " --count 1" + KeepInput(index, what));
         slice.next = index + 1;
@@ -246,20 +262,18 @@ private:
             options_.failures + L"\\" + FailureFileName(campaign_.name, options_.seed, index);
         if (!WriteFailureFile(file, what, campaign_.describe(options_.seed, index)))
             return std::string();
-        return " [kept in " + WideToUTF8(file) + "]";
+        return " [kept in " + ShellPath(file) + "]";
     }
 
     // Keeps the figures of the child that did worst: one that leaked, else the
-    // one whose heaps grew most.
+    // one whose heaps grew most over the second half.
     void Measured(const ChildReport& report)
     {
-        const auto badness = [](const Resources& start, const Resources& end) {
-            return std::make_pair(Leaked(start, end), Growth(start.heapBytes, end.heapBytes));
+        const auto badness = [](const Figures& figures) {
+            return std::make_pair(Leaked(figures), Growth(figures[kHalf].heapBytes, figures[kEnd].heapBytes));
         };
-        if (!outcome_.measured || badness(report.start, report.end) > badness(outcome_.start, outcome_.end)) {
-            outcome_.start = report.start;
-            outcome_.end = report.end;
-        }
+        if (!outcome_.measured || badness(report.figures) > badness(outcome_.figures))
+            std::copy(std::begin(report.figures), std::end(report.figures), std::begin(outcome_.figures));
         outcome_.measured = true;
     }
 
@@ -284,16 +298,17 @@ bool Met(const Campaign& campaign, const Outcome& outcome)
 {
     const bool crashesAsExpected = campaign.crashesExpected ? outcome.crashes == outcome.tried && outcome.tried > 0
                                                             : outcome.crashes == 0;
-    return outcome.failures == 0 && outcome.hangs == 0 && crashesAsExpected &&
-           !(outcome.measured && Leaked(outcome.start, outcome.end));
+    return !outcome.stopped && outcome.failures == 0 && outcome.hangs == 0 && crashesAsExpected &&
+           !(outcome.measured && Leaked(outcome.figures));
 }
 
 void PrintLine(const Campaign& campaign, const Outcome& outcome, double seconds)
 {
     char figures[160] = "-";
     if (outcome.measured) {
-        const Resources& a = outcome.start;
-        const Resources& b = outcome.end;
+        // Over the second half, which the criterion judges.
+        const Resources& a = outcome.figures[kHalf];
+        const Resources& b = outcome.figures[kEnd];
         std::snprintf(figures, sizeof figures, "%4u->%-4u %7.1f->%-7.1f %7.1f->%-7.1f %2u->%-2u", a.handles, b.handles,
                       static_cast<double>(a.heapBytes) / 1024, static_cast<double>(b.heapBytes) / 1024,
                       static_cast<double>(a.privateBytes) / 1024, static_cast<double>(b.privateBytes) / 1024,
@@ -328,13 +343,21 @@ int RunCampaigns(const RunOptions& options)
         if (!Selected(options, campaign))
             continue;
         const ULONGLONG started = ::GetTickCount64();
-        const Outcome outcome = CampaignRunner(campaign, options, ++serial).Run();
+        Outcome outcome;
+        try {
+            outcome = CampaignRunner(campaign, options, ++serial).Run();
+        } catch (const std::exception& error) {
+            outcome.stopped = true;
+            outcome.notes.push_back(std::string("stopped: ") + error.what());
+        }
         PrintLine(campaign, outcome, static_cast<double>(::GetTickCount64() - started) / 1000);
         allMet = allMet && Met(campaign, outcome);
     }
+    // Named only when a failing input was kept; else no folder stays.
+    const bool kept = !::RemoveDirectoryW(options.failures.c_str());
     std::printf("%s\n", allMet ? "every campaign met its goal"
-                               : ("some campaigns did not; failing inputs are in " + WideToUTF8(options.failures))
-                                     .c_str());
+                         : kept ? ("some campaigns did not; failing inputs are in " + ShellPath(options.failures)).c_str()
+                                : "some campaigns did not");
     return allMet ? 0 : 1;
 }
 

@@ -4,6 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
+#include "support/TemporaryFolder.h"
+
 namespace tnfoundation {
 namespace testing {
 
@@ -13,16 +17,14 @@ std::atomic<int> gNextFile{0};
 
 TempFile::TempFile()
 {
-    wchar_t folder[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    path_ = std::wstring(folder) + L"tnfoundation-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-            std::to_wstring(gNextFile++) + L".tmp";
+    path_ = TemporaryNamePrefix(::GetCurrentProcessId()) + std::to_wstring(gNextFile++) + L".tmp";
     ::DeleteFileW(path_.c_str());
 }
 
 TempFile::~TempFile()
 {
-    ::DeleteFileW(path_.c_str());
+    if (!::DeleteFileW(path_.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        ADD_FAILURE() << "the test's file stays behind: " << ::GetLastError();
 }
 
 bool TempFile::Exists() const

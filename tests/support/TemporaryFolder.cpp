@@ -1,7 +1,6 @@
 #include "support/TemporaryFolder.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -13,16 +12,28 @@
 namespace tnfoundation {
 namespace testing {
 
+namespace {
+
+// The system's temporary folder, with its trailing backslash.
+std::wstring TemporaryRoot()
+{
+    wchar_t temp[MAX_PATH];
+    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp, length);
+}
+
+} // namespace
+
+std::wstring TemporaryNamePrefix(unsigned long processId)
+{
+    return TemporaryRoot() + L"tnfoundation-" + std::to_wstring(processId) + L"-";
+}
+
 TemporaryFolder::TemporaryFolder(const std::wstring& nameSuffix)
 {
     static std::atomic<int> counter{0};
-    wchar_t temp[MAX_PATH];
-    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
-    path_.assign(temp, length);
-    if (!path_.empty() && path_.back() == L'\\')
-        path_.pop_back();
-    path_ += L"\\tnfoundation-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
-             L"-" + std::to_wstring(::GetTickCount()) + nameSuffix;
+    path_ = TemporaryNamePrefix(::GetCurrentProcessId()) + std::to_wstring(++counter) + L"-" +
+            std::to_wstring(::GetTickCount()) + nameSuffix;
     EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr)) << ::GetLastError();
 }
 
@@ -33,14 +44,46 @@ TemporaryFolder::~TemporaryFolder()
 
 void TemporaryFolder::RemoveTree(const std::wstring& path)
 {
-    // The shell's delete wants a list of paths ending in two NULs.
-    std::wstring paths = path;
-    paths.push_back(L'\0');
-    SHFILEOPSTRUCTW operation = {};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = paths.c_str();
-    operation.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&operation);
+    // In the "\\?\" form, so that paths beyond MAX_PATH go too; what cannot
+    // go stays, and the rest goes all the same.
+    const std::wstring full = path.compare(0, 4, L"\\\\?\\") == 0 ? path : L"\\\\?\\" + path;
+    const DWORD attributes = ::GetFileAttributesW(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            ::SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(full.c_str());
+        return;
+    }
+    // A junction goes as a link, its target stays.
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW found;
+        const HANDLE search = ::FindFirstFileW((full + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name != L"." && name != L"..")
+                    RemoveTree(full + L"\\" + name);
+            } while (::FindNextFileW(search, &found));
+            ::FindClose(search);
+        }
+    }
+    ::RemoveDirectoryW(full.c_str());
+}
+
+void TemporaryFolder::RemoveEverythingOf(unsigned long processId)
+{
+    const std::wstring prefix = TemporaryNamePrefix(processId);
+    const std::wstring folder = TemporaryRoot();
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        RemoveTree(folder + found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
 }
 
 std::wstring TemporaryFolder::Child(const std::wstring& name) const

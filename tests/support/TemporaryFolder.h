@@ -7,6 +7,10 @@ namespace data { class ITNString; }
 
 namespace testing {
 
+// How the names of what the process with the id makes below the system's
+// temporary folder begin, here and in TempFile.
+std::wstring TemporaryNamePrefix(unsigned long processId);
+
 // A new empty folder below the system's temporary folder for one test,
 // removed with everything in it when the test ends. Made and removed with
 // plain Windows calls, so that it does not depend on the code under test.
@@ -34,6 +38,12 @@ public:
     // Removes the file or the folder with everything in it.
     void Remove(const std::wstring& name) const;
     bool Exists(const std::wstring& name) const;
+
+    // Removes what the process left below the system's temporary folder
+    // (its folders and files made here and by TempFile): a process that died
+    // removed nothing. The caller holds a handle to the process, so that no
+    // other process has its id meanwhile.
+    static void RemoveEverythingOf(unsigned long processId);
 
 private:
     static void RemoveTree(const std::wstring& path);

@@ -45,6 +45,8 @@ private:
 
 class WrapperOutcomes : public testing::PoolTest {
 protected:
+    // Before the handles, so that they are closed when the file goes.
+    testing::TempFile file_;
     OpenHandles handles_;
 };
 
@@ -162,10 +164,9 @@ TEST_F(WrapperOutcomes, HandlesDuplicateAndChangeTheirFlags)
 
 TEST_F(WrapperOutcomes, LockedRangesRefuseOtherHandles)
 {
-    testing::TempFile file;
-    file.Write("0123456789");
-    const auto open = [&file] {
-        return ::CreateFileW(file.Path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    file_.Write("0123456789");
+    const auto open = [this] {
+        return ::CreateFileW(file_.Path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, 0, nullptr);
     };
     const HANDLE first = handles_.Add(open());
@@ -185,9 +186,8 @@ TEST_F(WrapperOutcomes, LockedRangesRefuseOtherHandles)
 
 TEST_F(WrapperOutcomes, OverlappedReadReportsItsCount)
 {
-    testing::TempFile file;
-    file.Write("overlapped");
-    const HANDLE handle = handles_.Add(::CreateFileW(file.Path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    file_.Write("overlapped");
+    const HANDLE handle = handles_.Add(::CreateFileW(file_.Path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                      OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
     OVERLAPPED overlapped = {};
     overlapped.Offset = 4;

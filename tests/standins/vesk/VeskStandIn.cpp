@@ -24,7 +24,8 @@
 //                        session opens, that is while a refresh reads
 //   unterminated         zltGetAppLaunchPath: fills the whole buffer with the
 //                        path's bytes, without a NUL, and answers 0
-//   create-file <path>   open: creates the file (UTF-8 path) as the session opens
+//   create-file <path>   open: creates the file (UTF-8 path; a relative one
+//                        beside the data file) as the session opens
 // The match fields, each empty for any, are the domain (keys), the domain and
 // the key (values) or the subdomain (launch path).
 //
@@ -185,6 +186,11 @@ void Parse(const std::string& bytes, Database& db)
             if (takesArgument && next < f.size())
                 fault.argument = f[next++];
             fault.path = Widen(fault.argument);
+            // Relative to the data file's folder, which a test made and
+            // removes, never to the program's working folder.
+            const bool absolute = fault.path.size() > 1 && (fault.path[1] == L':' || fault.path[0] == L'\\');
+            if (fault.action == "create-file" && !absolute)
+                fault.path = OwnFolder() + fault.path;
             fault.match.assign(f.begin() + static_cast<std::ptrdiff_t>(std::min(next, f.size())), f.end());
             db.faults.push_back(fault);
         }
