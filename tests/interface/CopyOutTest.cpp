@@ -82,13 +82,24 @@ TEST_F(CopyOutTest, ResultsOutliveTheInstanceAndGoBackThroughAnotherOnAnyThread)
     scenario::ExpectEveryAnswer(Run(steps));
 }
 
+// The list with every element on a line of its own, ended by CR LF, as some
+// writers lay it out.
+std::string ElementALine(std::string list)
+{
+    const std::string between = ">\r\n<";
+    for (size_t at = list.find("><"); at != std::string::npos; at = list.find("><", at + between.size()))
+        list.replace(at, 2, between);
+    return list;
+}
+
 // Lists taken and given back over and over leave the host's heap as it was,
-// but for what the first rounds set up once (some 4 KiB). A release that kept
-// the texts would leave about 1 KiB behind per round here: near 1 MiB over
-// the rounds, some sixty times the margin.
+// but for what is set up once: the stand-ins' bounded records of their calls
+// (some 4 KiB) and the worker's connection to WMI (some 100 KB, taken at a
+// time of its own, which the step's later windows leave behind). A release
+// that kept the texts would leave about 1 KiB behind per round here: near
+// 1 MiB over the rounds, some sixty times the margin.
 TEST(CopyOutReleaseTest, ListsTakenAndReleasedOverAndOverLeaveTheHeapAsItWas)
 {
-    const Catalogue catalogue;
     std::string applications;
     std::vector<ProductFields> products;
     std::vector<std::string> specifiers;
@@ -100,17 +111,33 @@ TEST(CopyOutReleaseTest, ListsTakenAndReleasedOverAndOverLeaveTheHeapAsItWas)
         products.push_back({"RELEASEDLISTPRODUCT" + number, "1.0", "C:\\Apps\\product.exe"});
         productSpecifiers.push_back("RELEASEDLISTPRODUCT" + number + "-1.0-en_US");
     }
-    catalogue.WriteDatabase(applications);
-    catalogue.WriteProducts(ProductsListText(products));
-    const std::string rounds = "1000";
-    const std::string margin = "16384";
-    const std::string script = catalogue.Configure() + Step({"GetInstance", kArrow, "0 new"}) +
-                               Step({"GetTargetSpecifiers", kArrow, ListAnswer(specifiers)}) +
-                               Step({"GetTargetSpecifiersEx", kArrow, ListAnswer(productSpecifiers)}) +
-                               Step({"HeapSteady", rounds, margin, "GetTargetSpecifiers", kArrow, "steady"}) +
-                               Step({"HeapSteady", rounds, margin, "GetTargetSpecifiersEx", kArrow, "steady"}) +
-                               Step({"ReleaseInstance"});
-    scenario::ExpectEveryAnswer(catalogue.Run(script));
+    // The list in two layouts; and the figures from right after the instance
+    // is taken, while its worker may still be connecting.
+    const struct {
+        const char* layout;
+        std::string list;
+        bool listsFirst;
+    } cases[] = {
+        {"a product a line", ProductsListText(products), true},
+        {"an element a line", ElementALine(ProductsListText(products)), true},
+        {"a product a line, at once", ProductsListText(products), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const Catalogue catalogue;
+        catalogue.WriteDatabase(applications);
+        catalogue.WriteProducts(c.list);
+        const std::string rounds = "1000";
+        const std::string margin = "16384";
+        const std::string firstLists = Step({"GetTargetSpecifiers", kArrow, ListAnswer(specifiers)}) +
+                                       Step({"GetTargetSpecifiersEx", kArrow, ListAnswer(productSpecifiers)});
+        const std::string script = catalogue.Configure() + Step({"GetInstance", kArrow, "0 new"}) +
+                                   (c.listsFirst ? firstLists : std::string()) +
+                                   Step({"HeapSteady", rounds, margin, "GetTargetSpecifiers", kArrow, "steady"}) +
+                                   Step({"HeapSteady", rounds, margin, "GetTargetSpecifiersEx", kArrow, "steady"}) +
+                                   Step({"ReleaseInstance"});
+        scenario::ExpectEveryAnswer(catalogue.Run(script));
+    }
 }
 
 TEST(CopyOutWithoutRecordsTest, NothingKnownGivesNoList)

@@ -1,5 +1,6 @@
 #include "CycleSteps.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -31,9 +32,17 @@ std::string Cycles(Host& host, const Arguments& arguments)
     return std::to_string(good);
 }
 
+// Windows of rounds that HeapSteady tries before it calls the heap's growth
+// a leak. Another thread may take memory once, at any time (the library's
+// worker, connecting to WMI after the instance is taken, takes some 100 KB
+// that it holds for the instance's life): it lands in one or two windows,
+// while a leak grows the heap in every window alike.
+constexpr int kHeapWindows = 8;
+
 // HeapSteady <rounds> <bytes> <operation> <argument>...: the operation once,
-// then rounds times more; "steady" when the bytes in use in the process's
-// heaps grew by no more than bytes over those rounds, else by how much.
+// then windows of rounds times more; "steady" when the bytes in use in the
+// process's heaps grew by no more than bytes over one of those windows, else
+// by how much they grew at least.
 std::string HeapSteady(Host& host, const Arguments& arguments)
 {
     const unsigned long rounds = std::stoul(Word(arguments, 0));
@@ -41,13 +50,18 @@ std::string HeapSteady(Host& host, const Arguments& arguments)
     const Operation& operation = Named(Word(arguments, 2));
     const Arguments itsArguments(arguments.begin() + 3, arguments.end());
     operation(host, itsArguments);
-    const uint64_t before = tnfoundation::testing::ProcessHeapBytesInUse();
-    for (unsigned long i = 0; i < rounds; ++i)
-        operation(host, itsArguments);
-    const uint64_t after = tnfoundation::testing::ProcessHeapBytesInUse();
-    if (after <= before + limit)
-        return "steady";
-    return "grew by " + std::to_string(after - before) + " bytes in " + std::to_string(rounds) + " rounds";
+    uint64_t least = UINT64_MAX;
+    for (int window = 0; window < kHeapWindows; ++window) {
+        const uint64_t before = tnfoundation::testing::ProcessHeapBytesInUse();
+        for (unsigned long i = 0; i < rounds; ++i)
+            operation(host, itsArguments);
+        const uint64_t after = tnfoundation::testing::ProcessHeapBytesInUse();
+        if (after <= before + limit)
+            return "steady";
+        least = std::min(least, after - before);
+    }
+    return "grew by " + std::to_string(least) + " bytes or more in each of " + std::to_string(kHeapWindows) +
+           " windows of " + std::to_string(rounds) + " rounds";
 }
 
 }  // namespace
