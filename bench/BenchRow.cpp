@@ -11,8 +11,12 @@ namespace {
 
 const char kTag[] = "row";
 
-std::vector<std::string> Fields(const std::string& line)
+// The line's tab-separated fields, without the CR that the child's text-mode
+// output puts before each line end.
+std::vector<std::string> Fields(std::string line)
 {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
     std::vector<std::string> fields;
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, '\t');)
