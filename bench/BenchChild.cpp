@@ -98,8 +98,7 @@ int Measure(ITarnelController& controller, Catalogue& catalogue, const Timing& t
     checks.Expect(controller.IsAppInstalled(probe), "IsAppInstalled of the probe");
     uint32_t configTime = 10;
     checks.Expect(catalogue.WriteTimesOnly(configTime), "data file of the times");
-    // The probe ends by itself after a minute: it runs for the lookup rows,
-    // which come first, and no longer.
+    // The probe runs for the lookup rows, which come first, and no longer.
     std::unique_ptr<RunningProbe> running(new RunningProbe(probePath, catalogue.ProbeProgram() + L".id"));
     const DWORD probeId = running->Id();
     checks.Expect(probeId != 0, "the probe started");

@@ -1,5 +1,5 @@
 // The probe program that lookups find: started by the bench, running until
-// the bench ends it or, by itself, for a minute.
+// the bench ends it or the bench ends.
 #pragma once
 
 #include <windows.h>

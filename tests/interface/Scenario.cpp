@@ -36,7 +36,7 @@ const char kNoList[] = "false (null) 0";
 
 namespace {
 
-constexpr DWORD kRunMilliseconds = 60000;
+constexpr DWORD kRunMilliseconds = 180000;
 
 const wchar_t kSpecifiers[] = L"\\Sorvic\\Tarnel\\specifiers";
 
@@ -221,7 +221,7 @@ Outcome Catalogue::Run(const std::string& script, const Variables& variables) co
         const HANDLE either[] = {checkpoint.get(), host.Handle()};
         const DWORD waited = ::WaitForMultipleObjects(2, either, FALSE, now < end ? static_cast<DWORD>(end - now) : 0);
         if (waited != WAIT_OBJECT_0) {
-            EXPECT_EQ(waited, WAIT_OBJECT_0 + 1) << "the scenario host did not end within a minute";
+            EXPECT_EQ(waited, WAIT_OBJECT_0 + 1) << "the scenario host did not end within three minutes";
             break;
         }
         outcome.looks.push_back(LookAt(host.Id()));

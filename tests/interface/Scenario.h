@@ -90,7 +90,7 @@ public:
     std::string Configure() const;
     // Runs a scenario host over the script, with the environment pointing at
     // the catalogue and the extra variables set; a host that does not end
-    // within a minute fails the test and is ended.
+    // within three minutes fails the test and is ended.
     Outcome Run(const std::string& script, const Variables& variables = Variables()) const;
 
     const tnfoundation::testing::TemporaryFolder& Root() const { return root_; }

@@ -1,10 +1,13 @@
 // A process for lookups to find: process_probe <id file> <event name> [restricted]
 // writes its process id into the id file, optionally leaves its own DACL
 // only the rights that limited queries need, sets the event "<event name>-ready"
-// and runs until "<event name>-exit" is set (0) or a minute has passed (2).
+// and runs until "<event name>-exit" is set (0) or the process that started it
+// has ended (2): a fixed lifetime would end it under a test that runs long on
+// a busy machine. Where the starter cannot be waited for, a minute (2).
 // 1 for any failure on the way.
 #include <windows.h>
 #include <aclapi.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -41,6 +44,26 @@ bool WriteOwnId(const wchar_t* path)
     return std::fclose(file) == 0 && written;
 }
 
+// The process that started this one, for waiting; null when it is gone or
+// cannot be opened.
+HANDLE OpenStarter()
+{
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD starter = 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == ::GetCurrentProcessId()) {
+            starter = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    ::CloseHandle(snapshot);
+    return starter ? ::OpenProcess(SYNCHRONIZE, FALSE, starter) : nullptr;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -54,9 +77,16 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring base = argv[2];
     const HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, (base + L"-ready").c_str());
     const HANDLE exit = ::OpenEventW(SYNCHRONIZE, FALSE, (base + L"-exit").c_str());
+    const HANDLE starter = OpenStarter();
     int result = 1;
-    if (ready && exit && ::SetEvent(ready))
-        result = ::WaitForSingleObject(exit, 60000) == WAIT_OBJECT_0 ? 0 : 2;
+    if (ready && exit && ::SetEvent(ready)) {
+        const HANDLE either[] = {exit, starter};
+        result = ::WaitForMultipleObjects(starter ? 2 : 1, either, FALSE, starter ? INFINITE : 60000) == WAIT_OBJECT_0
+                     ? 0
+                     : 2;
+    }
+    if (starter)
+        ::CloseHandle(starter);
     if (ready)
         ::CloseHandle(ready);
     if (exit)
