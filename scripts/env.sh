@@ -19,10 +19,24 @@ wine_linger_seconds=120
 start_wine_session() {
     local attempt
     for attempt in 1 2 3; do
-        /usr/lib/wine/wineserver -p"$wine_linger_seconds" </dev/null >/dev/null 2>&1 || true  # one may run already
+        # Its messages kept, should it end while programs use it.
+        /usr/lib/wine/wineserver -p"$wine_linger_seconds" </dev/null >/dev/null 2>>"$build_root/wineserver.log" ||
+            true  # one may run already
         /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
         sleep 1
         # Still running: the server that served wineboot, its linger begun anew.
         /usr/lib/wine/wineserver -p"$wine_linger_seconds" </dev/null >/dev/null 2>&1 || return 0
+    done
+}
+
+# The process id of the prefix's Wine server, or nothing when none runs: the
+# server works in a folder named after the prefix's device and inode.
+wine_server_pid() {
+    local key pid
+    key="$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))"
+    for pid in $(pgrep -x wineserver64 || true); do
+        case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in
+            */"$key") echo "$pid"; return 0 ;;
+        esac
     done
 }
