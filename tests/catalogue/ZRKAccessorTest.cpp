@@ -83,6 +83,25 @@ protected:
     ConfigMap config;
 };
 
+// A refresh with the nth allocation failing: whether the failure happened,
+// and whether it came out of the refresh as std::bad_alloc.
+struct FailedRefresh
+{
+    bool fired;
+    bool threw;
+};
+
+FailedRefresh RefreshFailingAllocation(ZRKAccessor& accessor, int64_t nth)
+{
+    try {
+        const AllocationFailure failure(nth);
+        accessor.Refresh();
+        return {failure.Fired(), false};
+    } catch (const std::bad_alloc&) {
+        return {true, true};
+    }
+}
+
 }  // namespace
 
 TEST_F(ZRKAccessorTest, ReadsApplicationsWithPathsAndGroups)
@@ -351,20 +370,13 @@ TEST_F(ZRKAccessorTest, ExceptionDuringTheRefreshClosesTheSessionAndReadsAgainNe
     for (int64_t nth = 1;; ++nth) {
         SCOPED_TRACE("allocation " + std::to_string(nth) + " fails");
         ZRKAccessor accessor(&config);
-        bool fired = false;
-        try {
-            const AllocationFailure failure(nth);
-            accessor.Refresh();
-            fired = failure.Fired();
-        } catch (const std::bad_alloc&) {
-            fired = true;
-            ++thrown;
-        }
+        const FailedRefresh failed = RefreshFailingAllocation(accessor, nth);
+        thrown += failed.threw;
         EXPECT_EQ(standIn.OpenSessions(), 0);
         accessor.Refresh();
         EXPECT_EQ(Records(accessor), all);
         EXPECT_EQ(standIn.OpenSessions(), 0);
-        if (!fired)
+        if (!failed.fired)
             break;
     }
     EXPECT_GT(thrown, 0);
@@ -468,19 +480,14 @@ TEST_F(ZRKAccessorTest, FailedReloadLeavesNoRecordOfTheReadBefore)
         ZRKAccessor accessor(&config);
         accessor.Refresh();
         standIn.WriteData(VeskTimes(11, 20) + second);
-        bool fired = false;
-        try {
-            const AllocationFailure failure(nth);
-            accessor.Refresh();
-            fired = failure.Fired();
-        } catch (const std::bad_alloc&) {
-            fired = true;
+        const FailedRefresh failed = RefreshFailingAllocation(accessor, nth);
+        if (failed.threw) {
             ++thrown;
             EXPECT_EQ(Records(accessor), std::vector<std::string>());
         }
         accessor.Refresh();
         EXPECT_EQ(Records(accessor), read);
-        if (!fired)
+        if (!failed.fired)
             break;
     }
     EXPECT_GT(thrown, 0);
