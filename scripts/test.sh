@@ -12,9 +12,9 @@ run_tests() {
     ctest --test-dir "$binary_dir" --output-on-failure -j 8 --timeout 300 "$@"
 }
 run_tests "$@" && exit 0
-# Under heavy load the prefix's Wine server has been seen to end in the
-# middle of a run, taking every running program with it: their entries fail,
-# as they must. The run says nothing about the library then, so it is made
+# Wine 8's server has been seen to crash a few seconds into a run on a
+# loaded machine ("wineserver crashed" in its log), taking every running
+# program with it: their entries fail, as they must. The run says nothing about the library then, so it is made
 # once more, and that run's verdict stands. The server lingers long after its
 # last program, so one that is gone or replaced now ended during the run.
 if [ -n "$server" ] && [ "$(wine_server_pid)" != "$server" ]; then
